@@ -1,0 +1,1 @@
+#include "files/user_info.h"

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with the sanitizers, runs every test and a short fuzz run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMT_SANITIZE=ON
+cmake --build build-test -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+# Fuzz targets: clang with libFuzzer, a bounded run each.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMT_FUZZERS=ON -DMT_TESTS=OFF
+cmake --build build-fuzz -j "$jobs"
+for target in build-fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    corpus="build-fuzz/corpus-$(basename "$target")"
+    mkdir -p "$corpus"
+    echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-60} s"
+    "$target" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=256 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+done
