@@ -6,6 +6,14 @@ namespace {
 
 inline char KeyChar() { return static_cast<char>(g_ProgrammingContext.KeyCode & 0xFF); }
 
+// Drops the character before LineLength; false on an empty line.
+bool EraseLastColumn(TerminalWork* r) {
+    if (r->LineLength == 0) return false;
+    --r->LineLength;
+    BlankLineColumn(r, r->LineLength);
+    return true;
+}
+
 // Room for a digit and the separator that may follow it.
 inline bool RoomForDigit(const TerminalWork* r) { return r->LineLength + 2 <= kLineMaxChars; }
 
@@ -18,7 +26,9 @@ void RestartAfterValue(TerminalWork* r) {
 
 // Steps after an index field is complete: restart column, separator, next field.
 void CompleteIndexField(TerminalWork* r, const CommandDescriptor& d) {
-    if (r->FieldNumber == d.Continuation) r->RestartColumn = r->LineLength - r->FieldDigits;
+    if (r->FieldNumber == d.Continuation) {
+        r->RestartColumn = r->LineLength >= r->FieldDigits ? r->LineLength - r->FieldDigits : 0;
+    }
     r->FieldDigits = 0;
     if (r->FieldNumber == IndexFieldCount(d)) {
         AppendLineChar(r, '-');
@@ -31,12 +41,10 @@ void CompleteIndexField(TerminalWork* r, const CommandDescriptor& d) {
 
 // Backspace over a separator: drops it and, unless the field before is empty, its last digit.
 void EraseSeparator(TerminalWork* r) {
-    --r->FieldNumber;
-    --r->LineLength;
-    BlankLineColumn(r, r->LineLength);
-    if (r->LineLength > 0 && r->DisplayLine[r->LineLength - 1] != ',') {
-        --r->LineLength;
-        BlankLineColumn(r, r->LineLength);
+    if (r->FieldNumber > 0) --r->FieldNumber;
+    EraseLastColumn(r);
+    if (r->LineLength > 0 && r->DisplayLine[r->LineLength - 1] != ',') {  // LineLength <= 48
+        EraseLastColumn(r);
         r->FieldDigits = CountTrailingDigits(r);
     }
 }
@@ -55,11 +63,7 @@ void EnterCodeDigit(TerminalWork* r) {
     }
 }
 
-void EraseCodeDigit(TerminalWork* r) {
-    if (r->LineLength == 0) return;
-    --r->LineLength;
-    BlankLineColumn(r, r->LineLength);
-}
+void EraseCodeDigit(TerminalWork* r) { EraseLastColumn(r); }
 
 void EnterLongCodeDigit(TerminalWork* r) {
     AppendLineChar(r, KeyChar());
@@ -71,10 +75,7 @@ void EnterLongCodeDigit(TerminalWork* r) {
 }
 
 void EraseLongCodeDigit(TerminalWork* r) {
-    if (r->LineLength > 0) {
-        --r->LineLength;
-        BlankLineColumn(r, r->LineLength);
-    }
+    EraseLastColumn(r);
     if (r->LineLength == 0) {
         r->DisplayLine[4] = ' ';
         r->DisplayLine[3] = '=';
@@ -106,8 +107,7 @@ void EraseIndexDigit(TerminalWork* r) {
     if (r->ValueShown) return;
     if (r->FieldDigits > 0) {
         --r->FieldDigits;
-        --r->LineLength;
-        BlankLineColumn(r, r->LineLength);
+        EraseLastColumn(r);
     } else if (r->FieldNumber <= 1) {
         ReturnToCode(r);
     } else {
@@ -169,8 +169,7 @@ void EraseDataDigit(TerminalWork* r) {
     if (r->ValueShown) return;
     if (r->FieldDigits > 0) {
         --r->FieldDigits;
-        --r->LineLength;
-        BlankLineColumn(r, r->LineLength);
+        EraseLastColumn(r);
     } else if (r->FieldNumber <= 1) {
         ReturnToCode(r);
     } else {
@@ -189,10 +188,8 @@ void StoreCompleteEntry(TerminalWork* r) {
 }
 
 void ReopenLastDataField(TerminalWork* r) {
-    if (r->LineLength == 0) return;
-    --r->FieldNumber;
-    --r->LineLength;
-    BlankLineColumn(r, r->LineLength);
+    if (r->FieldNumber > 0) --r->FieldNumber;
+    EraseLastColumn(r);
     r->FieldDigits = CountTrailingDigits(r);
     r->EntryState = kStateData;
 }
@@ -220,10 +217,8 @@ void EraseCodeWithoutFields(TerminalWork* r) {
         return;
     }
     --r->FieldNumber;
-    for (int i = 0; i < 2 && r->LineLength > 0; ++i) {
-        --r->LineLength;
-        BlankLineColumn(r, r->LineLength);
-    }
+    EraseLastColumn(r);
+    EraseLastColumn(r);
     r->FieldDigits = CountTrailingDigits(r);
     if (r->FieldNumber == IndexFieldCount(DescriptorForRecord(r))) r->EntryState = kStateIndex;
 }
@@ -295,6 +290,10 @@ void ProcessKey() {
         ctx.EntryResult = 0;
         return;
     }
+    // The line never holds more than 48 characters; keep the counters inside it whatever state a
+    // record was left in.
+    if (r->LineLength > kLineMaxChars) r->LineLength = kLineMaxChars;
+    if (r->RestartColumn > kLineMaxChars) r->RestartColumn = kLineMaxChars;
     const uint8_t row = GetStateRow(r->EntryState);
     const uint8_t keyClass = ClassifyKey();
     ctx.KeyTaken = 1;
@@ -333,7 +332,7 @@ void ShowRejection(TerminalWork* r, uint8_t result) {
 
 uint8_t CountTrailingDigits(const TerminalWork* r) {
     uint8_t count = 0;
-    int col = static_cast<int>(r->LineLength) - 1;
+    int col = static_cast<int>(r->LineLength < kLineMaxChars ? r->LineLength : kLineMaxChars) - 1;
     while (col >= 2 && count < kEntryColumns && r->DisplayLine[col] >= '0' && r->DisplayLine[col] <= '9') {
         ++count;
         --col;

@@ -51,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_ReadHandlers[1] = FuzzRead;
     }
     ProgrammingContext& ctx = g_ProgrammingContext;
+    std::memset(g_TerminalWork, 0, sizeof g_TerminalWork);
+    std::memset(&ctx, 0, sizeof ctx);
+    ctx.TerminalNumber = 1;
     size_t i = 1;
     while (i < size) {
         const uint8_t b = data[i++];
@@ -61,6 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (b == 0xFD && i < size) {
             g_answer = data[i++];
+            continue;
+        }
+        if (b == 0xFC && i + 1 < size) {  // a record left in any state with any counters
+            if (TerminalWork* r = GetTerminalWork(ctx.TerminalNumber)) {
+                r->EntryState = data[i];
+                r->FieldNumber = data[i + 1] & 0x0F;
+                r->LineLength = data[i + 1] >> 2;
+            }
+            i += 2;
             continue;
         }
         ctx.KeyCode = (b == 0xFE && i < size) ? kSpecialKeys[data[i++] % 4] : b;
