@@ -1,18 +1,11 @@
 #include "engine/key_entry.h"
 
 #include "engine/descriptors.h"
+#include "engine/special_entry.h"
 
 namespace {
 
 inline char KeyChar() { return static_cast<char>(g_ProgrammingContext.KeyCode & 0xFF); }
-
-// Drops the character before LineLength; false on an empty line.
-bool EraseLastColumn(TerminalWork* r) {
-    if (r->LineLength == 0) return false;
-    --r->LineLength;
-    BlankLineColumn(r, r->LineLength);
-    return true;
-}
 
 // Room for a digit and the separator that may follow it.
 inline bool RoomForDigit(const TerminalWork* r) { return r->LineLength + 2 <= kLineMaxChars; }
@@ -165,19 +158,6 @@ void StoreOrReadEntry(TerminalWork* r) {
     }
 }
 
-void EraseDataDigit(TerminalWork* r) {
-    if (r->ValueShown) return;
-    if (r->FieldDigits > 0) {
-        --r->FieldDigits;
-        EraseLastColumn(r);
-    } else if (r->FieldNumber <= 1) {
-        ReturnToCode(r);
-    } else {
-        EraseSeparator(r);
-        if (r->FieldNumber == IndexFieldCount(DescriptorForRecord(r))) r->EntryState = kStateIndex;
-    }
-}
-
 void StoreCompleteEntry(TerminalWork* r) {
     const uint8_t result = DispatchSet(r);
     if (result != 0) {
@@ -194,40 +174,14 @@ void ReopenLastDataField(TerminalWork* r) {
     r->EntryState = kStateData;
 }
 
-void ReadCodeWithoutFields(TerminalWork* r) {
-    const uint8_t result = DispatchRead(r);
-    if (result != 0) {
-        ShowRejection(r, result);
-        return;
-    }
-    AppendLineChar(r, 'c');
-    const CommandDescriptor& d = CurrentDescriptor();
-    if (d.Continuation == 0) {
-        r->EntryState = kStateIdle;
-    } else {
-        r->FieldNumber = d.Continuation;
-        r->ValueShown = 0xFF;
-        r->EntryState = kStateIndex;
-    }
-}
-
-void EraseCodeWithoutFields(TerminalWork* r) {
-    if (r->FieldNumber <= 1) {
-        ReturnToCode(r);
-        return;
-    }
-    --r->FieldNumber;
-    EraseLastColumn(r);
-    EraseLastColumn(r);
-    r->FieldDigits = CountTrailingDigits(r);
-    if (r->FieldNumber == IndexFieldCount(DescriptorForRecord(r))) r->EntryState = kStateIndex;
-}
-
 // Rows of g_KeyStateTable: digit, "*", "#", "A"-"F", next, previous, clear, backspace, other.
 #define ROW_IGNORED \
     { IgnoreKey, StartEntry, IgnoreKey, IgnoreKey, IgnoreKey, IgnoreKey, IgnoreKey, IgnoreKey, IgnoreKey }
 #define ROW(digit, hash, hex, back) \
     { digit, StartEntry, hash, hex, IgnoreKey, IgnoreKey, IgnoreKey, back, IgnoreKey }
+// Monitor rows take "A"-"F" like digits, and the next, previous and clear keys.
+#define MONITOR_ROW(digit, hash, next, previous) \
+    { digit, StartEntry, hash, digit, next, previous, ClearMemoryAddress, IgnoreKey, IgnoreKey }
 
 }  // namespace
 
@@ -239,16 +193,26 @@ const KeyStateHandler g_KeyStateTable[kKeyStateRows][kKeyClasses] = {
     ROW(EnterDataDigit, StoreOrReadEntry, EnterDataHexDigit, EraseDataDigit),        // 0x30
     ROW(IgnoreKey, StoreCompleteEntry, IgnoreKey, ReopenLastDataField),              // 0x31
     ROW_IGNORED, ROW_IGNORED, ROW_IGNORED,                                           // 0x40-0x42
-    ROW_IGNORED, ROW_IGNORED, ROW_IGNORED, ROW_IGNORED, ROW_IGNORED,                 // 0x50-0x54
+    MONITOR_ROW(EnterMemoryAddressDigit, IgnoreKey, IgnoreKey, IgnoreKey),           // 0x50
+    MONITOR_ROW(EnterMemoryAddressRest, IgnoreKey, IgnoreKey, IgnoreKey),            // 0x51
+    MONITOR_ROW(StartMemoryByteEntry, IgnoreKey, ShowNextMemoryByte, ShowPreviousMemoryByte),  // 0x52
+    MONITOR_ROW(EnterMemoryByteDigit, IgnoreKey, ShowNextMemoryByte, ShowPreviousMemoryByte),  // 0x53
+    MONITOR_ROW(IgnoreKey, WriteMemoryByte, ShowNextMemoryByte, ShowPreviousMemoryByte),       // 0x54
     ROW_IGNORED, ROW_IGNORED, ROW_IGNORED,                                           // 0x60-0x62
-    ROW(IgnoreKey, IgnoreKey, IgnoreKey, EraseDataDigit),                            // 0x70
-    ROW_IGNORED, ROW_IGNORED, ROW_IGNORED,                                           // 0x71-0x73
+    ROW(EnterResetSelector, IgnoreKey, IgnoreKey, EraseDataDigit),                   // 0x70
+    ROW(IgnoreKey, AskResetConfirmation, IgnoreKey, EraseResetSelector),             // 0x71
+    ROW(EnterConfirmAnswer, IgnoreKey, IgnoreKey, IgnoreKey),                        // 0x72
+    ROW(IgnoreKey, ExecuteConfirmedReset, IgnoreKey, EraseConfirmAnswer),            // 0x73
     ROW_IGNORED,                                                                     // 0x80
     ROW(IgnoreKey, ReadCodeWithoutFields, IgnoreKey, EraseCodeWithoutFields),        // 0x90
-    ROW_IGNORED, ROW_IGNORED, ROW_IGNORED, ROW_IGNORED,                              // 0xA0-0xA3
+    ROW(EnterModeDigit, ReadModeEntry, IgnoreKey, IgnoreKey),                        // 0xA0
+    ROW(IgnoreKey, AskExecuteConfirmation, IgnoreKey, IgnoreKey),                    // 0xA1
+    ROW(EnterExecuteAnswer, IgnoreKey, IgnoreKey, IgnoreKey),                        // 0xA2
+    ROW(IgnoreKey, ExecuteConfirmedEntry, IgnoreKey, IgnoreKey),                     // 0xA3
 };
 
 #undef ROW
+#undef MONITOR_ROW
 #undef ROW_IGNORED
 
 uint8_t GetStateRow(uint8_t s) {
@@ -406,3 +370,24 @@ void FinishStore(TerminalWork* r) {
         r->EntryState = kStateIndex;
     }
 }
+
+void EraseDataDigit(TerminalWork* r) {
+    if (r->ValueShown) return;
+    if (r->FieldDigits > 0) {
+        --r->FieldDigits;
+        EraseLastColumn(r);
+    } else if (r->FieldNumber <= 1) {
+        ReturnToCode(r);
+    } else {
+        EraseSeparator(r);
+        if (r->FieldNumber == IndexFieldCount(DescriptorForRecord(r))) r->EntryState = kStateIndex;
+    }
+}
+
+bool EraseLastColumn(TerminalWork* r) {
+    if (r->LineLength == 0) return false;
+    --r->LineLength;
+    BlankLineColumn(r, r->LineLength);
+    return true;
+}
+

@@ -48,6 +48,8 @@ bool AppendLineChar(TerminalWork* record, char c);
 void BlankLineColumn(TerminalWork* record, uint8_t column);
 // Columns from `column` blank up to 26, NUL from 27 on: the line as "*" leaves it.
 void BlankLineFrom(TerminalWork* record, uint8_t column);
+// Drops the character before LineLength; false on an empty line.
+bool EraseLastColumn(TerminalWork* record);
 // Back from the first field into the code digits.
 void ReturnToCode(TerminalWork* record);
 // "P" after an accepted store and the state that follows.
