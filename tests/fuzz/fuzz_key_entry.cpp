@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/descriptor_rows.h"
+#include "engine/image.h"
+#include "engine/startup.h"
 #include "engine/key_entry.h"
 #include "engine/terminal.h"
 
@@ -15,13 +17,20 @@ constexpr DescriptorEntry kEntries[] = {
     {1, Row(0, 1, 1, {{1, 1}, {3, 3}}, 1, 1)},
     {2, Row(0, 0, 0, {}, 0, 1)},
     {3, Row(0, 1, 0, {{2, 2}}, 1, 1)},
+    {7, Row(1, 0, 1, {{2, 2}}, 0, 1)},
     {10, Row(0, 0, 2, {{1, 2}, {0, 2}}, 0, 1)},
+    {23, Row(3, 0, 0, {}, 0, 255)},
+    {24, Row(4, 0, 0, {}, 0, 255)},
     {30, Row(0, 3, 1, {{3, 3}, {0, 3}, {2, 2}, {2, 3}}, 3, 1)},
     {40, Row(0, 3, 3, {{1, 16}, {0, 16}, {1, 16}, {1, 16}, {0, 16}, {1, 16}}, 2, 1)},
     {89, Row(0, 1, 2, {{2, 2}, {3, 3}, {1, 16}}, 1, 1)},
     {99, Row(0, 1, 1, {{1, 1}, {1, 1}}, 1, 255)},
+    {169, Row(16, 2, 1, {{2, 2}, {0, 2}, {1, 1}}, 1, 1)},
+    {838, Row(17, 2, 2, {{3, 3}, {0, 3}, {3, 3}, {1, 1}}, 1, 1)},
     {9210, Row(0, 1, 1, {{1, 1}, {2, 2}}, 1, 1)},
+    {9361, Row(15, 0, 1, {{1, 1}}, 0, 1)},
     {9520, Row(7, 0, 1, {{8, 8}}, 0, 1)},
+    {9521, Row(16, 2, 1, {{2, 2}, {0, 2}, {1, 1}}, 1, 1)},  // the confirmed paths on a four-digit code
     {kEndOfEntries, {}},
 };
 constexpr DescriptorTable kTable = BuildDescriptorTable(kEntries);
@@ -39,6 +48,12 @@ uint8_t FuzzRead(TerminalWork* r) {
 
 }  // namespace
 
+// The factory image once; handlers then change it from input to input, which they must survive.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InitDataImage();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint16_t kSpecialKeys[] = {kKeyNext, kKeyPrevious, kKeyClear, kKeyBackspace};
     if (size == 0) return 0;
@@ -52,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ProgrammingContext& ctx = g_ProgrammingContext;
     std::memset(g_TerminalWork, 0, sizeof g_TerminalWork);
+    g_SystemValues3[42] = 1;  // terminal 1 may use the memory monitor
     std::memset(&ctx, 0, sizeof ctx);
     ctx.TerminalNumber = 1;
     size_t i = 1;
