@@ -1,5 +1,7 @@
 #include "engine/image.h"
 
+#include "catalogue/directories.h"
+
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------
@@ -894,12 +896,7 @@ void ClearWorkTables() {
 
 void ClearWorkAreas(uint8_t) {
     std::memset(g_NameIndexRecords, 0, sizeof g_NameIndexRecords);
-    std::memset(g_NameIndexWork, 0, sizeof g_NameIndexWork);
-    std::memset(g_NameKindBuckets, 0, sizeof g_NameKindBuckets);
-    std::memset(g_NameSubkindBuckets, 0, sizeof g_NameSubkindBuckets);
-    std::memset(g_NameKindHeads, 0, sizeof g_NameKindHeads);
-    std::memset(g_NameIndexLinks, 0, sizeof g_NameIndexLinks);
-    std::memset(g_NameGroupLists, 0, sizeof g_NameGroupLists);
+    ClearSpeedDialNameIndex();
     g_NameIndexTotal = 0;
     for (unsigned n = 0; n < kNameIndexRecords; ++n) g_NameIndexRecords[n * kNameIndexRecordSize + 52] = 1;
     std::memset(g_Area142, 0, sizeof g_Area142);

@@ -96,8 +96,10 @@ void EndIndexField(TerminalWork* r) {
     CompleteIndexField(r, d);
 }
 
-void EraseIndexDigit(TerminalWork* r) {
-    if (r->ValueShown) return;
+// Backspace in a field: the last digit, or the separator before the field, or back into the
+// code from the first field. Returns true when a separator was erased.
+bool EraseFieldKey(TerminalWork* r) {
+    if (r->ValueShown) return false;
     if (r->FieldDigits > 0) {
         --r->FieldDigits;
         EraseLastColumn(r);
@@ -105,8 +107,12 @@ void EraseIndexDigit(TerminalWork* r) {
         ReturnToCode(r);
     } else {
         EraseSeparator(r);
+        return true;
     }
+    return false;
 }
+
+void EraseIndexDigit(TerminalWork* r) { EraseFieldKey(r); }
 
 void EnterDataDigit(TerminalWork* r) {
     RestartAfterValue(r);
@@ -132,19 +138,11 @@ void StoreOrReadEntry(TerminalWork* r) {
     if (r->ValueShown) return;
     const CommandDescriptor& d = DescriptorForRecord(r);
     if (r->FieldDigits >= FieldMinDigits(d, r->FieldNumber)) {
-        const uint8_t result = DispatchSet(r);
-        if (result != 0) {
-            ShowRejection(r, result);
-            return;
-        }
+        if (!DispatchOrReject(r, DispatchSet)) return;
         FinishStore(r);
     } else if (r->FieldDigits == 0 && r->FieldNumber == IndexFieldCount(d) + 1) {
         const int before = r->LineLength;
-        const uint8_t result = DispatchRead(r);
-        if (result != 0) {
-            ShowRejection(r, result);
-            return;
-        }
+        if (!DispatchOrReject(r, DispatchRead)) return;
         PutLineChar(r, r->LineLength, 'c');
         if (r->LineLength - before < 20 && r->LineLength < kLineMaxChars) ++r->LineLength;
         const CommandDescriptor& shown = CurrentDescriptor();
@@ -159,11 +157,7 @@ void StoreOrReadEntry(TerminalWork* r) {
 }
 
 void StoreCompleteEntry(TerminalWork* r) {
-    const uint8_t result = DispatchSet(r);
-    if (result != 0) {
-        ShowRejection(r, result);
-        return;
-    }
+    if (!DispatchOrReject(r, DispatchSet)) return;
     FinishStore(r);
 }
 
@@ -372,16 +366,7 @@ void FinishStore(TerminalWork* r) {
 }
 
 void EraseDataDigit(TerminalWork* r) {
-    if (r->ValueShown) return;
-    if (r->FieldDigits > 0) {
-        --r->FieldDigits;
-        EraseLastColumn(r);
-    } else if (r->FieldNumber <= 1) {
-        ReturnToCode(r);
-    } else {
-        EraseSeparator(r);
-        if (r->FieldNumber == IndexFieldCount(DescriptorForRecord(r))) r->EntryState = kStateIndex;
-    }
+    if (EraseFieldKey(r) && r->FieldNumber == IndexFieldCount(DescriptorForRecord(r))) r->EntryState = kStateIndex;
 }
 
 bool EraseLastColumn(TerminalWork* r) {
@@ -391,3 +376,9 @@ bool EraseLastColumn(TerminalWork* r) {
     return true;
 }
 
+bool DispatchOrReject(TerminalWork* r, uint8_t (*dispatch)(TerminalWork*)) {
+    const uint8_t result = dispatch(r);
+    if (result == 0) return true;
+    ShowRejection(r, result);
+    return false;
+}

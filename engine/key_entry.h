@@ -52,5 +52,8 @@ void BlankLineFrom(TerminalWork* record, uint8_t column);
 bool EraseLastColumn(TerminalWork* record);
 // Back from the first field into the code digits.
 void ReturnToCode(TerminalWork* record);
+// Runs the SET or READ dispatch; a nonzero result replaces the line by "--P" or "--c" and leaves
+// the record idle. True when the handler accepted.
+bool DispatchOrReject(TerminalWork* record, uint8_t (*dispatch)(TerminalWork*));
 // "P" after an accepted store and the state that follows.
 void FinishStore(TerminalWork* record);

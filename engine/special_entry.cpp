@@ -41,11 +41,7 @@ inline bool IsAnswerDigit(char c) { return c == '0' || c == '1'; }
 }  // namespace
 
 void ReadCodeWithoutFields(TerminalWork* r) {
-    const uint8_t result = DispatchRead(r);
-    if (result != 0) {
-        ShowRejection(r, result);
-        return;
-    }
+    if (!DispatchOrReject(r, DispatchRead)) return;
     AppendLineChar(r, 'c');
     const CommandDescriptor& d = CurrentDescriptor();
     if (d.Continuation == 0) {
@@ -114,11 +110,7 @@ void EnterConfirmAnswer(TerminalWork* r) {
 
 // The SET handler reads the answer itself and runs whatever it is.
 void ExecuteConfirmedReset(TerminalWork* r) {
-    const uint8_t result = DispatchSet(r);
-    if (result != 0) {
-        ShowRejection(r, result);
-        return;
-    }
+    if (!DispatchOrReject(r, DispatchSet)) return;
     AppendLineChar(r, 'P');
     r->EntryState = kStateIdle;
 }
@@ -139,11 +131,7 @@ void EnterModeDigit(TerminalWork* r) {
 void ReadModeEntry(TerminalWork* r) {
     if (r->FieldDigits != 0) return;
     const uint8_t before = r->LineLength;
-    const uint8_t result = DispatchRead(r);
-    if (result != 0) {
-        ShowRejection(r, result);
-        return;
-    }
+    if (!DispatchOrReject(r, DispatchRead)) return;
     r->LineLength = before;
     r->FieldDigits = 0;
 }
@@ -192,11 +180,7 @@ void ExecuteConfirmedEntry(TerminalWork* r) {
         IgnoreKey(r);
         return;
     }
-    const uint8_t result = DispatchSet(r);
-    if (result != 0) {
-        ShowRejection(r, result);
-        return;
-    }
+    if (!DispatchOrReject(r, DispatchSet)) return;
     // The prompt goes and "P" follows the mode digit; the fields of these codes stand at fixed
     // columns.
     uint8_t from;
