@@ -63,6 +63,9 @@ uint8_t ParseTerminalRange(const TerminalWork* r, TerminalParser parse, KeyRange
         *out = {first, first, 9};
         return 0;
     }
+    // The terminal parsers take any character as a digit: a second terminal keyed short ("12-")
+    // would read across the separator and name another port, so the range form needs its "-".
+    if (FieldChar(r, 11) != '-') return kRefused;
     const uint8_t last = ParseTerminalAt(r, 8, parse);
     if (last == kTerminalRefused || last < first) return kRefused;
     *out = {first, last, 12};

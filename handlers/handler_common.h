@@ -91,7 +91,8 @@ struct KeyRange {
 // Two-digit keys lo-hi at column 4: "-" at 7 a single key, "-" at 8 refused, else a second key at
 // 7-8 (at least the first) and "-" at 9. 0 accepted, 1 refused.
 uint8_t ParseKeyRange2(const TerminalWork* r, uint8_t lo, uint8_t hi, KeyRange* out);
-// Terminal keys at column 4: "-" at 8 a single terminal, else a second one at 8-10 and "-" at 11;
+// Terminal keys at column 4: "-" at 8 a single terminal, else a second one at 8-10 and "-" at 11
+// (without that "-" the range is refused);
 // both parsed with `parse`, the second not below the first. 0 accepted, 1 refused.
 uint8_t ParseTerminalRange(const TerminalWork* r, TerminalParser parse, KeyRange* out);
 // A single key only (the form READ handlers take).
@@ -146,4 +147,29 @@ inline constexpr PackedField kFieldBits76{SetBits76, GetBits76}, kFieldBits54{Se
 inline uint8_t StorePackedField(const PackedField& field, uint8_t* byte, uint8_t value) {
     field.Set(value, byte);
     return VerifyEqual(field.Get(*byte), value);
+}
+
+// ---- Two-digit codes -----------------------------------------------------------------------------
+
+// The two-digit codes 00-64 that a field accepts: the index itself, 255 for a refused code. An
+// accepted code is stored as the DigitPair of its two typed characters.
+inline constexpr unsigned kTwoDigitCodes = 65;
+inline constexpr uint8_t kNoCode = 255;
+// 00, 07-14, 20-24, 30-34, 40-44, 50-54, 60-64.
+inline constexpr uint8_t g_TwoDigitValueMap[kTwoDigitCodes] = {
+    0,   255, 255, 255, 255, 255, 255, 7,   8,   9,   10,  11,  12,  13,  14,  255, 255,
+    255, 255, 255, 20,  21,  22,  23,  24,  255, 255, 255, 255, 255, 30,  31,  32,  33,
+    34,  255, 255, 255, 255, 255, 40,  41,  42,  43,  44,  255, 255, 255, 255, 255, 50,
+    51,  52,  53,  54,  255, 255, 255, 255, 255, 60,  61,  62,  63,  64,
+};
+// 00, 09, 11-14, 21-24, 31-34, 41-44, 51-54, 61-64.
+inline constexpr uint8_t g_PairCodeMap[kTwoDigitCodes] = {
+    0,   255, 255, 255, 255, 255, 255, 255, 255, 9,   255, 11,  12,  13,  14,  255, 255,
+    255, 255, 255, 255, 21,  22,  23,  24,  255, 255, 255, 255, 255, 255, 31,  32,  33,
+    34,  255, 255, 255, 255, 255, 255, 41,  42,  43,  44,  255, 255, 255, 255, 255, 255,
+    51,  52,  53,  54,  255, 255, 255, 255, 255, 255, 61,  62,  63,  64,
+};
+// True when the parsed value (255 or anything above 64 included) is a code the map accepts.
+inline bool IsMappedCode(const uint8_t (&map)[kTwoDigitCodes], uint8_t value) {
+    return value < kTwoDigitCodes && map[value] != kNoCode;
 }
