@@ -160,6 +160,18 @@ TEST(DescriptorTable, SlotsNoRowSelects) {
     }
 }
 
+// Every slot a row selects, but the refusing slot 60, has a real handler in at least one half
+// (the other half may accept or refuse by the slot map).
+TEST(DescriptorTable, EverySelectedSlotIsServed) {
+    std::set<int> selected;
+    ForEachCode([&](uint16_t, uint16_t row) { selected.insert(Table()[row].HandlerSlot); });
+    for (int slot : selected) {
+        if (slot == kRefusingSlot || slot >= kHandlerSlots) continue;
+        const auto placeholder = [](CommandHandler h) { return h == RefuseCommand || h == AcceptCommand; };
+        EXPECT_FALSE(placeholder(g_SetHandlers[slot]) && placeholder(g_ReadHandlers[slot])) << "slot " << slot;
+    }
+}
+
 TEST(DescriptorTable, RefusingSlotCodes) {
     std::set<uint16_t> codes = {
         60,   61,   79,   105,  106,  107,  108,  109,  118,  119,  125,  126,  129,  136,  148,  149,  159,
