@@ -30,7 +30,9 @@ const char* RunCommandKeys(uint8_t terminal, const char* command) {
     return line;
 }
 
-uint8_t TypeConsoleKey(uint8_t key) {
+namespace {
+// One console key into the engine: the key message of terminal 1, then ProcessKey.
+void KeyOnConsole(uint8_t key) {
     ProgrammingContext& ctx = g_ProgrammingContext;
     ctx.KeyMessage[0] = key;
     ctx.KeyMessage[1] = 0;
@@ -42,6 +44,18 @@ uint8_t TypeConsoleKey(uint8_t key) {
     ctx.KeyExtra2[0] = 0;
     ctx.KeyExtra2[1] = 0;
     ProcessKey();
+}
+}  // namespace
+
+void TypeConsoleKeys(const char* keys, size_t count) {
+    if (count == 0) return;
+    for (size_t k = 0; k + 1 < count; ++k) KeyOnConsole(static_cast<uint8_t>(keys[k]));
+    TypeConsoleKey(static_cast<uint8_t>(keys[count - 1]));
+}
+
+uint8_t TypeConsoleKey(uint8_t key) {
+    ProgrammingContext& ctx = g_ProgrammingContext;
+    KeyOnConsole(key);
 
     uint8_t result = 0;
     if (ctx.KeyTaken == 1) {

@@ -1,6 +1,7 @@
 // Keys maintenance commands into the programming-mode engine and reads back the display line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr int kConsoleTextChars = 48;
@@ -14,6 +15,10 @@ const char* RunCommandKeys(uint8_t terminal, const char* command);
 // Keys one character on terminal 1: 0 taken, 1 an entry completed, 2 taken with another result,
 // 3 not taken with a result left; a key ignored outright gives 0.
 uint8_t TypeConsoleKey(uint8_t key);
+
+// Keys count characters on terminal 1 as TypeConsoleKey does; g_ConsoleText is refreshed once,
+// after the last key (the walkers read the console only then).
+void TypeConsoleKeys(const char* keys, size_t count);
 
 // Fixed key senders: "*120" and the selector; "*08199" and one or two digits; "*082999" and one
 // to four digits. Each returns 0, the first 1 for a selector other than 0-2.
