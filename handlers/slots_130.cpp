@@ -562,18 +562,6 @@ uint8_t ReadSlot138Flag(TerminalWork* r) {
     return kShown;
 }
 
-uint8_t SetSlot138Kind07(TerminalWork* r) {
-    return SetSlot138Flag(r);
-}
-uint8_t ReadSlot138Kind07(TerminalWork* r) {
-    return ReadSlot138Flag(r);
-}
-uint8_t SetSlot138Kind08(TerminalWork* r) {
-    return SetSlot138Flag(r);
-}
-uint8_t ReadSlot138Kind08(TerminalWork* r) {
-    return ReadSlot138Flag(r);
-}
 
 // ---- Kinds 9 and 11, 9529 and 9442: bits 0 and 2 of byte 13 of a Port3ddRecord ----
 
@@ -615,18 +603,6 @@ uint8_t ReadSlot138Port3ddFlag(TerminalWork* r) {
     return kShown;
 }
 
-uint8_t SetSlot138Kind09(TerminalWork* r) {
-    return SetSlot138Port3ddFlag(r);
-}
-uint8_t ReadSlot138Kind09(TerminalWork* r) {
-    return ReadSlot138Port3ddFlag(r);
-}
-uint8_t SetSlot138Kind11(TerminalWork* r) {
-    return SetSlot138Port3ddFlag(r);
-}
-uint8_t ReadSlot138Kind11(TerminalWork* r) {
-    return ReadSlot138Port3ddFlag(r);
-}
 
 // ---- Kind 10, 9534: four 3dd ports in bytes 148-151 of g_SystemValues130 ----
 
@@ -1155,11 +1131,11 @@ constexpr HandlerPair kKindHandlers[kLastKind - kFirstKind + 1] = {
     {SetSlot138Kind04, ReadSlot138Kind04},  // 9526
     {SetSlot138Kind05, ReadSlot138Kind05},  // 9527
     {SetSlot138Kind06, ReadSlot138Kind06},  // 9528
-    {SetSlot138Kind07, ReadSlot138Kind07},  // 9538
-    {SetSlot138Kind08, ReadSlot138Kind08},  // 9539
-    {SetSlot138Kind09, ReadSlot138Kind09},  // 9529
+    {SetSlot138Flag, ReadSlot138Flag},  // 9538
+    {SetSlot138Flag, ReadSlot138Flag},  // 9539
+    {SetSlot138Port3ddFlag, ReadSlot138Port3ddFlag},  // 9529
     {SetSlot138Kind10, ReadSlot138Kind10},  // 9534
-    {SetSlot138Kind11, ReadSlot138Kind11},  // 9442
+    {SetSlot138Port3ddFlag, ReadSlot138Port3ddFlag},  // 9442
     {SetSlot138Kind12, ReadSlot138Kind12},  // 9417
     {SetSlot138Kind13, ReadSlot138Kind13},  // 120
     {SetSlot138Kind14, ReadSlot138Kind14},  // 419
