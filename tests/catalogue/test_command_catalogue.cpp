@@ -120,7 +120,7 @@ TEST(CommandCatalogue, EveryTemplateIsItsKeyWithOneBlankRun) {
     }
 }
 
-// Pairs of the Part's examples, the field orders that differ from first-slowest, the rows a code
+// Pairs of the catalogue's documented examples, the field orders that differ from first-slowest, the rows a code
 // leaves out or repeats, and blanks that differ within a code.
 TEST(CommandCatalogue, RowsOfParticularShapes) {
     struct Row {
