@@ -276,7 +276,9 @@ TEST_F(HandlerTest, TwoDigitNibblesKeepTheirRanges) {
         }
         EXPECT_EQ(Key("*" + code + "16#"), "--P");
         EXPECT_EQ(Key("*" + code + "99#"), "--P");
-        if (c.lowest == 1) EXPECT_EQ(Key("*" + code + "00#"), "--P");
+        if (c.lowest == 1) {
+            EXPECT_EQ(Key("*" + code + "00#"), "--P");
+        }
         EXPECT_EQ(Key("*" + code + "#"), code + "=15c");
     }
 }

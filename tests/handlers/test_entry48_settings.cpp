@@ -7,25 +7,19 @@
 #include "handlers/entry48_settings.h"
 #include "tests/handlers/handler_fixture.h"
 
-using handler_fixture::HandlerTest;
+using handler_fixture::HookCountingTest;
 
 namespace {
 
 std::vector<uint8_t> g_GroupStatusCalls;
-unsigned g_WordHookCalls = 0;
 
-class Entry48Test : public HandlerTest {
+class Entry48Test : public HookCountingTest {
   protected:
     void SetUp() override {
-        HandlerTest::SetUp();
+        HookCountingTest::SetUp();
         g_GroupStatusCalls.clear();
-        g_WordHookCalls = 0;
         g_HookObserver.SendPortGroupStatus = [](uint8_t entry) { g_GroupStatusCalls.push_back(entry); };
-        g_HookObserver.NotifyWordHook = [](uint16_t, uint16_t) { ++g_WordHookCalls; };
     }
-    void TearDown() override { g_HookObserver = HookObserver{}; }
-    // NotifyWordTableChanged hands every word of the hook table on.
-    static unsigned TableNotifications() { return g_WordHookCalls / kHookWords; }
 };
 
 std::string Entry(unsigned n) {

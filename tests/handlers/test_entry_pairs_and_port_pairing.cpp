@@ -9,6 +9,7 @@
 #include "tests/handlers/handler_fixture.h"
 
 using handler_fixture::HandlerTest;
+using handler_fixture::HookCountingTest;
 
 namespace {
 
@@ -37,22 +38,7 @@ uint8_t* GroupValues(unsigned group) {
     return g_PortGroupValues743 + 4 * (group - 1);
 }
 
-unsigned g_HookCalls = 0;
-void CountHook(uint16_t, uint16_t) {
-    ++g_HookCalls;
-}
-
-class PortValueTest : public HandlerTest {
-  protected:
-    void SetUp() override {
-        HandlerTest::SetUp();
-        g_HookCalls = 0;
-        g_HookObserver.NotifyWordHook = CountHook;
-    }
-    void TearDown() override { g_HookObserver = {}; }
-    // NotifyWordTableChanged hands on every word of the hook table once.
-    static unsigned TableNotifications() { return g_HookCalls / kHookWords; }
-};
+class PortValueTest : public HookCountingTest {};
 
 // ---- 355 and 356: the flag and the numbers of an entry pair ---------------------------------------
 

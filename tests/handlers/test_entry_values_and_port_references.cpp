@@ -8,17 +8,7 @@
 
 namespace {
 
-class EntryValueTest : public handler_fixture::HandlerTest {
-  protected:
-    // Every command is refused and leaves the image as it was.
-    static void ExpectRefused(std::initializer_list<const char*> commands) {
-        for (const char* c : commands) {
-            const uint64_t digest = ImageDigest();
-            EXPECT_EQ(Key(c), "--P") << c;
-            EXPECT_EQ(ImageDigest(), digest) << c;
-        }
-    }
-};
+class EntryValueTest : public handler_fixture::HandlerTest {};
 
 uint8_t* Entry96(unsigned e) {
     return &g_Entry96Records[12 * (e - 1)];
@@ -55,7 +45,7 @@ TEST_F(EntryValueTest, Code301StoresBothValuesAndKeepsTheOtherBits) {
 }
 
 TEST_F(EntryValueTest, Code301RefusesValuesTwoThreeAndAboveFive) {
-    ExpectRefused({
+    ExpectRefusedUnchanged({
         "*30101#2#",
         "*30101#3#",
         "*30101#6#",
@@ -109,10 +99,10 @@ TEST_F(EntryValueTest, SystemValuesStoreTheirRangeAndRefuseBeyondIt) {
             EXPECT_EQ(Key("*" + code + "#"), code + "=" + value + "c");
         }
         const std::string above = "*" + code + Digits(c.highest + 1u, c.digits) + "#";
-        ExpectRefused({above.c_str()});
+        ExpectRefusedUnchanged({above.c_str()});
         if (c.lowest > 0) {
             const std::string below = "*" + code + Digits(c.lowest - 1u, c.digits) + "#";
-            ExpectRefused({below.c_str()});
+            ExpectRefusedUnchanged({below.c_str()});
         }
     }
 }
@@ -138,7 +128,7 @@ TEST_F(EntryValueTest, Code9175SetsOneFlagOrAllTwelve) {
     EXPECT_EQ(Key("*9175000#"), "9175=00-0P");
     EXPECT_EQ(g_Flags9175[0], 0x00);
     EXPECT_EQ(g_Flags9175[1], 0xA0);
-    ExpectRefused({"*9175131#", "*9175991#", "*9175012#", "*917500#", "*917513#"});
+    ExpectRefusedUnchanged({"*9175131#", "*9175991#", "*9175012#", "*917500#", "*917513#"});
 }
 
 // ---- 378, 379, 370: the port an entry refers to --------------------------------------------------
@@ -178,7 +168,7 @@ TEST_F(EntryValueTest, ReferencesTakeThePortsOfTheFirstTwoRanges) {
              {"*" + code + "01161#", "*" + code + "01249#", "*" + code + "01301#", "*" + code + "01378#",
               "*" + code + "01100#", "*" + code + "00101#", "*" + code + beyond + "101#", "*" + code + "00#",
               "*" + code + beyond + "#"}) {
-            ExpectRefused({bad.c_str()});
+            ExpectRefusedUnchanged({bad.c_str()});
         }
     }
 }

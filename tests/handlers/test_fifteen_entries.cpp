@@ -25,15 +25,6 @@ uint8_t* Entry4(unsigned n) {
     return &g_SystemValues80[40 + 44 * (n - 1)];
 }
 
-void ExpectRefusedUnchanged(std::initializer_list<const char*> commands) {
-    for (const char* c : commands) {
-        const uint64_t digest = ImageDigest();
-        RunCommandKeys(kCommandTerminal, c);
-        EXPECT_EQ(std::string(g_TerminalWork[kCommandTerminal - 1].DisplayLine, 3), "--P") << c;
-        EXPECT_EQ(ImageDigest(), digest) << c;
-    }
-}
-
 // ---- Slot 162 ---------------------------------------------------------------------------------------
 
 TEST_F(HandlerTest, EntryFlagsAndTheFlagOfEntry99) {

@@ -33,17 +33,6 @@ uint8_t* Entry15(unsigned e) {
     return &g_Entry15Records[300 * e];
 }
 
-// Keys each command and expects it refused with the image unchanged.
-void ExpectRefusedUnchanged(std::initializer_list<const char*> commands) {
-    for (const char* c : commands) {
-        const uint64_t digest = ImageDigest();
-        RunCommandKeys(kCommandTerminal, c);
-        const char* line = g_TerminalWork[kCommandTerminal - 1].DisplayLine;
-        EXPECT_EQ(std::string(line, 3), "--P") << c;
-        EXPECT_EQ(ImageDigest(), digest) << c;
-    }
-}
-
 // ---- The two-digit code maps -----------------------------------------------------------------------
 
 TEST(TwoDigitCodeMaps, AcceptTheirListedCodesOnly) {

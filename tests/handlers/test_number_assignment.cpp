@@ -159,9 +159,7 @@ protected:
 
 TEST_F(NumberAssignmentTest, PortNumberFollowsTheNumberingPlanAndResortsBothDirectories) {
     // The factory plan gives the digit 2 three digits.
-    const uint64_t digest = ImageDigest();
-    EXPECT_EQ(Key("*08210125#"), "--P");
-    EXPECT_EQ(ImageDigest(), digest);
+    ExpectRefusedUnchanged({"*08210125#"});
 
     g_NumberLengthTable[2] = 0x01;  // two digits
     std::memcpy(ExtensionNameRecord(1), "NAME", 4);

@@ -10,6 +10,7 @@
 #include "tests/handlers/handler_fixture.h"
 
 using handler_fixture::HandlerTest;
+using handler_fixture::WordHookCounter;
 
 namespace {
 
@@ -264,18 +265,12 @@ TEST_F(HandlerTest, EntryBitsOf366And180ReadAsAWhole) {
 
 // ---- Slot 76 --------------------------------------------------------------------------------------
 
-unsigned g_WordHookCalls = 0;
-void CountWordHook(uint16_t index, uint16_t) {
-    if (index == 0) ++g_WordHookCalls;
-}
-
 TEST_F(HandlerTest, ListedPortsOf073) {
-    g_WordHookCalls = 0;
-    g_HookObserver.NotifyWordHook = CountWordHook;
+    WordHookCounter hooks;
     uint8_t before[10];
     for (unsigned p = 1; p <= 10; ++p) before[p - 1] = g_PortRecords12B[12 * (p - 1) + 10];
     EXPECT_EQ(Key("*0731011103#"), "073=101,110-3P");
-    EXPECT_EQ(g_WordHookCalls, 1u);
+    EXPECT_EQ(hooks.FirstWordCalls(), 1u);
     for (unsigned p = 1; p <= 10; ++p) {
         const bool listed = p == 1 || p == 2 || p == 9 || p == 10;
         const uint8_t now = g_PortRecords12B[12 * (p - 1) + 10];
@@ -290,10 +285,9 @@ TEST_F(HandlerTest, ListedPortsOf073) {
         {"*073101#4#", "--P"},
     });
     EXPECT_EQ(ImageDigest(), digest);
-    EXPECT_EQ(g_WordHookCalls, 1u);
+    EXPECT_EQ(hooks.FirstWordCalls(), 1u);
     ExpectLines({{"*073201#2#", "073=201,-2P"}, {"*073201##", "073=201,-2c"}, {"*073110##", "073=110,-3c"}});
-    EXPECT_EQ(g_WordHookCalls, 2u);
-    g_HookObserver.NotifyWordHook = nullptr;
+    EXPECT_EQ(hooks.FirstWordCalls(), 2u);
 }
 
 TEST_F(HandlerTest, SmallPortFields) {

@@ -98,9 +98,7 @@ TEST_F(HandlerTest, Port104RangeRefusesAPairThatALowerPortHolds) {
     // Ports 1 and 3 share byte 1; port 1 lies below port 3, so their byte 0 does not matter.
     UsePort(1, 1, 0x29);
     UsePort(3, 2, 0x29);
-    const uint64_t digest = ImageDigest();
-    ExpectLines({{"*950010110304#", "--P"}});
-    EXPECT_EQ(ImageDigest(), digest);
+    ExpectRefusedUnchanged({"*950010110304#"});
     // A used port above the range takes the pair only with the new byte 0 as well.
     Port104(3)[1] = 0x2A;
     UsePort(6, 4, 0x2A);

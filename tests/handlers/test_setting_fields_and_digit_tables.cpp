@@ -7,22 +7,15 @@
 #include "engine/image.h"
 #include "tests/handlers/handler_fixture.h"
 
+using handler_fixture::FieldCase;
 using handler_fixture::HandlerTest;
+using handler_fixture::WordHookCounter;
 
 namespace {
 
 std::string Digit(unsigned v) {
     return std::string(1, static_cast<char>('0' + v));
 }
-
-struct FieldCase {
-    const char* code;
-    uint8_t* byte;
-    uint8_t shift;
-    uint8_t width;
-    uint8_t lo;
-    uint8_t hi;
-};
 
 const FieldCase kFieldCases[] = {
     // 3-bit fields 0-4
@@ -73,31 +66,7 @@ const FieldCase kFieldCases[] = {
 
 TEST_F(HandlerTest, EverySettingFieldStoresItsRangeOnly) {
     ASSERT_EQ(std::size(kFieldCases), 7u + 23u + 11u);
-    for (const FieldCase& c : kFieldCases) {
-        const std::string code = c.code;
-        const uint8_t fieldMask = static_cast<uint8_t>(((1u << c.width) - 1) << c.shift);
-        const uint8_t original = static_cast<uint8_t>((*c.byte & fieldMask) >> c.shift);
-        const uint8_t others = static_cast<uint8_t>(*c.byte & ~fieldMask);
-        const uint64_t digest = ImageDigest();
-
-        for (unsigned v = c.lo; v <= c.hi; ++v) {
-            EXPECT_EQ(Key("*" + code + Digit(v) + "#"), code + "=" + Digit(v) + "P");
-            EXPECT_EQ((*c.byte & fieldMask) >> c.shift, v) << code;
-            EXPECT_EQ(*c.byte & ~fieldMask, others) << code;
-            EXPECT_EQ(Key("*" + code + "#"), code + "=" + Digit(v) + "c");
-        }
-        const uint64_t stored = ImageDigest();
-        if (c.hi < 9) {
-            EXPECT_EQ(Key("*" + code + Digit(c.hi + 1) + "#"), "--P") << code;
-        }
-        if (c.lo > 0) {
-            EXPECT_EQ(Key("*" + code + Digit(c.lo - 1) + "#"), "--P") << code;
-        }
-        EXPECT_EQ(ImageDigest(), stored) << code;
-
-        EXPECT_EQ(Key("*" + code + Digit(original) + "#"), code + "=" + Digit(original) + "P");
-        EXPECT_EQ(ImageDigest(), digest) << code;
-    }
+    ExpectFieldCases(kFieldCases);
 }
 
 TEST_F(HandlerTest, OptionsWithoutFieldAcceptTheirRangeAndStoreNothing) {
@@ -116,28 +85,22 @@ TEST_F(HandlerTest, OptionsWithoutFieldAcceptTheirRangeAndStoreNothing) {
     EXPECT_EQ(ImageDigest(), digest);
 }
 
-int g_WordTableNotifications = 0;
-void CountWordTableNotification(uint16_t index, uint16_t) {
-    if (index == 0) ++g_WordTableNotifications;
-}
-
 TEST_F(HandlerTest, FieldCodesThatNotifyTheWordTable) {
     const struct {
         const char* command;
-        int notifications;
+        unsigned notifications;
     } cases[] = {
         {"*0642#", 1}, {"*0652#", 1}, {"*3222#", 0}, {"*0492#", 1}, {"*0532#", 1}, {"*0542#", 1},
         {"*0552#", 1}, {"*0562#", 1}, {"*0572#", 1}, {"*0582#", 1}, {"*0592#", 1}, {"*0622#", 1},
         {"*0632#", 1}, {"*0772#", 1}, {"*0782#", 1}, {"*5122#", 1}, {"*1572#", 0}, {"*8482#", 0},
         {"*0382#", 0}, {"*0272#", 0}, {"*0648#", 0}, {"*0498#", 0},
     };
-    g_HookObserver.NotifyWordHook = CountWordTableNotification;
+    WordHookCounter hooks;
     for (const auto& c : cases) {
-        g_WordTableNotifications = 0;
+        hooks.Reset();
         Key(c.command);
-        EXPECT_EQ(g_WordTableNotifications, c.notifications) << c.command;
+        EXPECT_EQ(hooks.FirstWordCalls(), c.notifications) << c.command;
     }
-    g_HookObserver.NotifyWordHook = nullptr;
 }
 
 TEST_F(HandlerTest, EntryFlagsAndPortsOfTheFiveEntries) {

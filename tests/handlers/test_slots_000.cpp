@@ -6,6 +6,7 @@
 #include "engine/image.h"
 #include "tests/handlers/handler_fixture.h"
 
+using handler_fixture::FieldCase;
 using handler_fixture::HandlerTest;
 
 namespace {
@@ -112,15 +113,6 @@ TEST_F(HandlerTest, EverySystemFlagStoresItsOwnBit) {
 
 // ---- Slots 4 and 8 --------------------------------------------------------------------------------
 
-struct FieldCase {
-    const char* code;
-    uint8_t* byte;
-    uint8_t shift;
-    uint8_t width;
-    uint8_t lo;
-    uint8_t hi;
-};
-
 const FieldCase kFieldCases[] = {
     // slot 4
     {"189", &g_LooseValuesC[7], 4, 2, 0, 2},
@@ -165,30 +157,7 @@ const FieldCase kFieldCases[] = {
 
 TEST_F(HandlerTest, EverySystemFieldStoresItsRangeOnly) {
     ASSERT_EQ(std::size(kFieldCases), 12u + 25u);
-    for (const FieldCase& c : kFieldCases) {
-        const std::string code = c.code;
-        const uint8_t original = FieldOf(c.byte, c.shift, c.width);
-        const uint8_t fieldMask = static_cast<uint8_t>(((1u << c.width) - 1) << c.shift);
-        const uint8_t others = static_cast<uint8_t>(*c.byte & ~fieldMask);
-        const uint64_t digest = ImageDigest();
-
-        for (unsigned v = c.lo; v <= c.hi; ++v) {
-            EXPECT_EQ(Key("*" + code + Digit(v) + "#"), code + "=" + Digit(v) + "P");
-            EXPECT_EQ(FieldOf(c.byte, c.shift, c.width), v) << code;
-            EXPECT_EQ(*c.byte & ~fieldMask, others) << code;
-            EXPECT_EQ(Key("*" + code + "#"), code + "=" + Digit(v) + "c");
-        }
-        const uint64_t stored = ImageDigest();
-        EXPECT_EQ(Key("*" + code + Digit(c.hi + 1) + "#"), "--P");
-        if (c.lo > 0) {
-            EXPECT_EQ(Key("*" + code + Digit(c.lo - 1) + "#"), "--P");
-        }
-        EXPECT_EQ(Key("*" + code + "9#"), "--P");
-        EXPECT_EQ(ImageDigest(), stored) << code;
-
-        EXPECT_EQ(Key("*" + code + Digit(original) + "#"), code + "=" + Digit(original) + "P");
-        EXPECT_EQ(ImageDigest(), digest) << code;
-    }
+    ExpectFieldCases(kFieldCases, "9");
 }
 
 TEST_F(HandlerTest, Code418LoweredClearsThePortRecordField) {

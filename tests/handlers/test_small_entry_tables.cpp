@@ -8,6 +8,7 @@
 #include "tests/handlers/handler_fixture.h"
 
 using handler_fixture::HandlerTest;
+using handler_fixture::WordHookCounter;
 
 namespace {
 
@@ -77,8 +78,12 @@ TEST_F(HandlerTest, EntryFieldsStoreReadBackAndRefuseOutOfRange) {
 
         unsigned limit = 1;
         for (unsigned d = 0; d < c.digits; ++d) limit *= 10;
-        if (c.lo > 0) EXPECT_EQ(Key(keyed + Padded(c.lo - 1, c.digits) + "#"), "--P") << code;
-        if (c.hi + 1 < limit) EXPECT_EQ(Key(keyed + Padded(c.hi + 1, c.digits) + "#"), "--P") << code;
+        if (c.lo > 0) {
+            EXPECT_EQ(Key(keyed + Padded(c.lo - 1, c.digits) + "#"), "--P") << code;
+        }
+        if (c.hi + 1 < limit) {
+            EXPECT_EQ(Key(keyed + Padded(c.hi + 1, c.digits) + "#"), "--P") << code;
+        }
         if (c.badKey != nullptr) {
             EXPECT_EQ(Key("*" + code + c.badKey + Padded(c.lo, c.digits) + "#"), "--P") << code;
             EXPECT_EQ(Key("*" + code + c.badKey + "#"), "--P") << code;
@@ -152,9 +157,7 @@ TEST_F(HandlerTest, FiveFlagsGoToTheirBits) {
     EXPECT_EQ(Key("*933401001#"), "9334=0,1,0,0,1P");
     EXPECT_EQ(g_SystemValues20[12], 0x8F | 0x20);
     EXPECT_EQ(g_SystemValues20[28], 0x3F | 0x80);
-    const uint64_t digest = ImageDigest();
-    EXPECT_EQ(Key("*933410112#"), "--P");
-    EXPECT_EQ(ImageDigest(), digest);
+    ExpectRefusedUnchanged({"*933410112#"});
 }
 
 TEST_F(HandlerTest, TwoValueCodesStoreBothFields) {
@@ -258,20 +261,16 @@ TEST_F(HandlerTest, SubEntryNumbersOf690StoreAndClear) {
     EXPECT_EQ(ImageDigest(), digest);
 }
 
-unsigned g_WordHookCalls = 0;
-
 TEST_F(HandlerTest, EntryValuesOf050To9213NotifyTheWordTable) {
-    g_WordHookCalls = 0;
-    g_HookObserver.NotifyWordHook = [](uint16_t, uint16_t) { ++g_WordHookCalls; };
+    WordHookCounter hooks;
     EXPECT_EQ(Key("*05017#"), "050=1-7P");
-    const unsigned perStore = g_WordHookCalls;
+    const unsigned perStore = hooks.Calls();
     EXPECT_EQ(perStore, kHookWords);
     EXPECT_EQ(Key("*921317#"), "--P");
     EXPECT_EQ(Key("*92131#"), "9213=1-3c");
-    EXPECT_EQ(g_WordHookCalls, perStore);
+    EXPECT_EQ(hooks.Calls(), perStore);
     EXPECT_EQ(Key("*921316#"), "9213=1-6P");
-    EXPECT_EQ(g_WordHookCalls, 2 * perStore);
-    g_HookObserver.NotifyWordHook = nullptr;
+    EXPECT_EQ(hooks.Calls(), 2 * perStore);
 }
 
 }  // namespace

@@ -8,24 +8,11 @@
 #include "tests/handlers/handler_fixture.h"
 
 using handler_fixture::HandlerTest;
+using handler_fixture::HookCountingTest;
 
 namespace {
 
-unsigned g_HookCalls = 0;
-void CountHook(uint16_t, uint16_t) {
-    ++g_HookCalls;
-}
-
-class SystemDigitTest : public HandlerTest {
-  protected:
-    void SetUp() override {
-        HandlerTest::SetUp();
-        g_HookCalls = 0;
-        g_HookObserver.NotifyWordHook = CountHook;
-    }
-    void TearDown() override { g_HookObserver = {}; }
-    static unsigned TableNotifications() { return g_HookCalls / kHookWords; }
-};
+class SystemDigitTest : public HookCountingTest {};
 
 std::string Digit(unsigned v) {
     return std::string(1, static_cast<char>('0' + v));

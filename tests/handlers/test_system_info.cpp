@@ -9,24 +9,21 @@
 #include "handlers/system_info.h"
 #include "tests/handlers/handler_fixture.h"
 
-using handler_fixture::HandlerTest;
+using handler_fixture::HookCountingTest;
+using handler_fixture::WordHookCounter;
 
 namespace {
 
-unsigned g_WordHookCalls = 0;
-
 // The values that only the settings-file import writes start empty in every test.
-class SystemInfoTest : public HandlerTest {
+class SystemInfoTest : public HookCountingTest {
   protected:
     void SetUp() override {
-        HandlerTest::SetUp();
+        HookCountingTest::SetUp();
         ClearImported();
-        g_WordHookCalls = 0;
-        g_HookObserver.NotifyWordHook = [](uint16_t, uint16_t) { ++g_WordHookCalls; };
     }
     void TearDown() override {
         ClearImported();
-        g_HookObserver = HookObserver{};
+        HookCountingTest::TearDown();
     }
     static void ClearImported() {
         std::memset(g_PortInfoRecords, 0, sizeof g_PortInfoRecords);
@@ -46,7 +43,6 @@ class SystemInfoTest : public HandlerTest {
         r[countByte] = static_cast<uint8_t>(std::strlen(text));
         std::memcpy(r + countByte + 1, text, std::strlen(text));
     }
-    static unsigned TableNotifications() { return g_WordHookCalls / kHookWords; }
 };
 
 // ---- Slot 100 ------------------------------------------------------------------------------------
@@ -392,7 +388,7 @@ TEST_F(SystemInfoTest, NibbleSettingsAndTheirRanges) {
         for (uint8_t v : {c.lo, c.hi}) {
             const uint8_t other = c.high ? (*c.byte & 0x0F) : (*c.byte & 0xF0);
             const std::string digit(1, static_cast<char>('0' + v));
-            g_WordHookCalls = 0;
+            WordHookCounter::Reset();
             EXPECT_EQ(Key("*" + code + digit + "#"), code + "=" + digit + "P");
             EXPECT_EQ(*c.byte, c.high ? (other | v << 4) : (other | v)) << code;
             EXPECT_EQ(Key("*" + code + "#"), code + "=" + digit + "c");

@@ -11,18 +11,7 @@
 
 namespace {
 
-class ValueRangeTest : public handler_fixture::HandlerTest {
-  protected:
-    void TearDown() override { g_HookObserver = {}; }
-    // Every command is refused and leaves the image as it was.
-    static void ExpectRefused(std::initializer_list<const char*> commands) {
-        for (const char* c : commands) {
-            const uint64_t digest = ImageDigest();
-            EXPECT_EQ(Key(c), "--P") << c;
-            EXPECT_EQ(ImageDigest(), digest) << c;
-        }
-    }
-};
+class ValueRangeTest : public handler_fixture::HandlerTest {};
 
 uint8_t* Entry64(unsigned e) {
     return &g_Entry64Records[20 * (e - 1)];
@@ -52,7 +41,7 @@ TEST_F(ValueRangeTest, ThreeDigitRangesKeepTheFirstNotBelowTheSecond) {
         EXPECT_EQ(Key("*" + code + "#"), code + "=180,180c");
         for (const char* data : {"030120", "000000", "120000", "181001", "001002"}) {
             const std::string command = "*" + code + data + "#";
-            ExpectRefused({command.c_str()});
+            ExpectRefusedUnchanged({command.c_str()});
         }
     }
     EXPECT_EQ(Key("*9146001001#"), "9146=001,001P");
@@ -80,8 +69,8 @@ TEST_F(ValueRangeTest, Code9317StoresASubWordAndClearsItInEveryEntry) {
     EXPECT_EQ(GetWord(Entry64(1) + 12), 480);
     EXPECT_EQ(Entry64(1)[14], 0x09);
 
-    ExpectRefused({"*9317011001#", "*9317011999#", "*9317002002#", "*9317650000#", "*9317010002#",
-                   "*9317014002#", "*9317001#", "*9317651#"});
+    ExpectRefusedUnchanged({"*9317011001#", "*9317011999#", "*9317002002#", "*9317650000#", "*9317010002#",
+                            "*9317014002#", "*9317001#", "*9317651#"});
 }
 
 // ---- 9315: the words of the four units ---------------------------------------------------------
@@ -95,8 +84,9 @@ TEST_F(ValueRangeTest, Code9315StoresTheWordOfUnitItemAndSub) {
     });
     EXPECT_EQ(GetWord(g_Words9315 + 14), 998);
     EXPECT_EQ(GetWord(g_Words9315 + 576 + 156 + 4), 2);
-    ExpectRefused({"*93151001500#", "*93151141500#", "*93151011000#", "*93151011001#", "*93151011999#",
-                   "*93150011500#", "*93155011500#", "*93151010500#", "*93151014500#", "*93151001#"});
+    ExpectRefusedUnchanged({"*93151001500#", "*93151141500#", "*93151011000#", "*93151011001#",
+                            "*93151011999#", "*93150011500#", "*93155011500#", "*93151010500#",
+                            "*93151014500#", "*93151001#"});
 }
 
 // ---- 9328: two values per (a, b) ------------------------------------------------------------------
@@ -107,8 +97,8 @@ TEST_F(ValueRangeTest, Code9328StoresBothValuesOfAPair) {
     EXPECT_EQ(g_Values9328[10], 255);
     EXPECT_EQ(g_Values9328[22], 1);
     EXPECT_EQ(Key("*932842#"), "9328=4,2-255,001c");
-    ExpectRefused({"*932811031000#", "*932811000031#", "*932811256031#", "*932811031256#", "*932851031031#",
-                   "*932814031031#", "*932801031031#", "*932814#"});
+    ExpectRefusedUnchanged({"*932811031000#", "*932811000031#", "*932811256031#", "*932811031256#",
+                            "*932851031031#", "*932814031031#", "*932801031031#", "*932814#"});
 }
 
 // ---- 9316: the number and dial number of an entry ---------------------------------------------
@@ -138,8 +128,8 @@ TEST_F(ValueRangeTest, Code9316ClearsAnEntryOrTheWholeTable) {
     EXPECT_EQ(Entry64(2)[8], 0x68);  // the words stay
     EXPECT_NE(Entry64(3)[1], 0);
 
-    ExpectRefused({"*931605010#", "*9316000001#", "*931600001#", "*9316650001#", "*9316052561#", "*931600#",
-                   "*931665#"});
+    ExpectRefusedUnchanged({"*931605010#", "*9316000001#", "*931600001#", "*9316650001#", "*9316052561#",
+                            "*931600#", "*931665#"});
 
     EXPECT_EQ(Key("*931600000#"), "9316=00-000,P");
     for (unsigned e = 1; e <= 64; ++e) {
@@ -151,11 +141,8 @@ TEST_F(ValueRangeTest, Code9316ClearsAnEntryOrTheWholeTable) {
 
 // ---- 042, 043, 678: nibbles of the 48 entries --------------------------------------------------
 
-unsigned g_WordHookCalls = 0;
-
 TEST_F(ValueRangeTest, EntryNibblesStoreOverARangeAndAnnounceTheWordTable) {
-    g_WordHookCalls = 0;
-    g_HookObserver.NotifyWordHook = [](uint16_t, uint16_t) { ++g_WordHookCalls; };
+    handler_fixture::WordHookCounter hooks;
     ExpectLines({
         {"*04205#8#", "042=05,-8P"},
         {"*04205##", "042=05,-8c"},
@@ -169,9 +156,9 @@ TEST_F(ValueRangeTest, EntryNibblesStoreOverARangeAndAnnounceTheWordTable) {
     for (unsigned e = 1; e <= 3; ++e) EXPECT_EQ(Entry48Param(e)[10], 0x72) << e;
     EXPECT_EQ(Entry48Param(4)[10], 0x22);
     EXPECT_EQ(Entry48Param(48)[9], 0x60);
-    EXPECT_EQ(g_WordHookCalls, 4 * kHookWords);  // once per entry of 042 and 043, never for 678
+    EXPECT_EQ(hooks.Calls(), 4 * kHookWords);  // once per entry of 042 and 043, never for 678
 
-    ExpectRefused({"*04205#9#", "*04300#1#", "*04249#1#", "*042030211#", "*678051#11#", "*67800##"});
+    ExpectRefusedUnchanged({"*04205#9#", "*04300#1#", "*04249#1#", "*042030211#", "*678051#11#", "*67800##"});
 }
 
 // ---- 090: the port of an entry, one entry per port -------------------------------------------------
@@ -193,8 +180,8 @@ TEST_F(ValueRangeTest, Code090MovesAPortToTheKeyedEntry) {
     EXPECT_EQ(Entry48Param(3)[1], 0);
     EXPECT_EQ(Entry48Param(9)[1], 104);
 
-    ExpectRefused({"*09001157#", "*09001160#", "*09001249#", "*09001301#", "*09000101#", "*09049101#",
-                   "*09000#", "*09049#"});
+    ExpectRefusedUnchanged({"*09001157#", "*09001160#", "*09001249#", "*09001301#", "*09000101#",
+                            "*09049101#", "*09000#", "*09049#"});
     EXPECT_EQ(Key("*09048201#"), "090=48-201P");
     EXPECT_EQ(Key("*09000000#"), "090=00-000P");
     for (unsigned e = 1; e <= 48; ++e) EXPECT_EQ(Entry48Param(e)[1], 0) << e;
@@ -221,7 +208,8 @@ TEST_F(ValueRangeTest, Entry96FlagsTouchOnlyTheirOwnBits) {
     EXPECT_EQ(Key("*32105#0#"), "321=05,-0P");
     EXPECT_EQ(Entry96(5)[7], 0x03);
 
-    ExpectRefused({"*32105#2#", "*32100#1#", "*32197#1#", "*321090511#", "*321051#11#", "*3210105#"});
+    ExpectRefusedUnchanged(
+        {"*32105#2#", "*32100#1#", "*32197#1#", "*321090511#", "*321051#11#", "*3210105#"});
 }
 
 }  // namespace
