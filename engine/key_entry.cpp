@@ -1,7 +1,7 @@
 #include "engine/key_entry.h"
 
 #include "engine/descriptors.h"
-#include "engine/special_entry.h"
+#include "engine/entry_paths.h"
 
 namespace {
 

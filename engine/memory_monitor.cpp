@@ -6,7 +6,7 @@
 #include "engine/field_codecs.h"
 #include "engine/image.h"
 #include "engine/key_entry.h"
-#include "engine/special_entry.h"
+#include "engine/entry_paths.h"
 
 uint8_t g_MemoryMonitorArea[kMemoryMonitorSize];
 

@@ -1,5 +1,5 @@
 // Special entry paths: codes without fields and the confirmed entries.
-#include "engine/special_entry.h"
+#include "engine/entry_paths.h"
 
 #include "engine/descriptors.h"
 #include "engine/field_codecs.h"

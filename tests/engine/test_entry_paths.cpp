@@ -5,7 +5,7 @@
 
 #include "engine/descriptors.h"
 #include "engine/image.h"
-#include "engine/special_entry.h"
+#include "engine/entry_paths.h"
 #include "tests/engine/engine_fixture.h"
 
 using fixture::g_script;
