@@ -19,5 +19,5 @@ for target in build-fuzz/fuzz_*; do
     corpus="build-fuzz/corpus-$(basename "$target")"
     mkdir -p "$corpus"
     echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-60} s"
-    "$target" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=256 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+    "$target" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=256 -rss_limit_mb=6144 -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
 done
