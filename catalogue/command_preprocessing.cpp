@@ -9,7 +9,7 @@
 #include "catalogue/command_runner.h"
 #include "catalogue/direct_store_items.h"
 #include "catalogue/key_assignments.h"
-#include "catalogue/terminal_ordinals.h"
+#include "engine/terminal_ordinals.h"
 #include "engine/card_slots.h"
 #include "engine/conversions.h"
 #include "engine/image.h"

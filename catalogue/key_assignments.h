@@ -27,7 +27,7 @@
 #include <string_view>
 
 #include "catalogue/command_catalogue.h"
-#include "catalogue/key_labels.h"
+#include "engine/key_labels.h"
 
 inline constexpr unsigned kKeyStations = 128;  // key records 1-128
 inline constexpr unsigned kStationKeyCount = 36;

@@ -31,7 +31,8 @@ using CommandHandler = uint8_t (*)(TerminalWork* record);
 extern const std::array<CommandDescriptor, kDescriptorRows> g_BuiltInCommandDescriptors;
 extern const CommandDescriptor* g_CommandDescriptors;
 
-// Handler pairs by slot. Not const, so that a test can install fakes.
+// Handler pairs by slot. Empty (every command refused) until the handler layer fills them in at
+// start (InstallHandlerSlots); not const, so that a test can install fakes.
 extern std::array<CommandHandler, kHandlerSlots> g_SetHandlers;
 extern std::array<CommandHandler, kHandlerSlots> g_ReadHandlers;
 

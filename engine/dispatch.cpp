@@ -94,6 +94,9 @@ const CommandDescriptor& DescriptorForRecord(const TerminalWork* record) {
     return g_CommandDescriptors[LookupDescriptorRow(record)];
 }
 
+std::array<CommandHandler, kHandlerSlots> g_SetHandlers{};
+std::array<CommandHandler, kHandlerSlots> g_ReadHandlers{};
+
 uint8_t DispatchSet(TerminalWork* record) { return Dispatch(record, g_SetHandlers.data()); }
 uint8_t DispatchRead(TerminalWork* record) { return Dispatch(record, g_ReadHandlers.data()); }
 

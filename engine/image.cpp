@@ -1,6 +1,6 @@
 #include "engine/image.h"
 
-#include "catalogue/directories.h"
+#include "engine/directories.h"
 
 #include <cstring>
 

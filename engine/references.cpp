@@ -1,6 +1,6 @@
 #include "engine/references.h"
 
-#include "catalogue/directories.h"
+#include "engine/directories.h"
 #include "engine/card_slots.h"
 #include "engine/image.h"
 #include "engine/packed_fields.h"

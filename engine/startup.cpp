@@ -7,7 +7,6 @@
 #include "engine/packed_fields.h"
 #include "engine/start_services.h"
 #include "engine/terminal.h"
-#include "files/user_info.h"
 
 namespace {
 
@@ -162,6 +161,8 @@ void ApplyResetRow(const ResetRow& row) {
 // ---------------------------------------------------------------------------------------------
 // Start-up
 // ---------------------------------------------------------------------------------------------
+void (*g_UserInfoResetHook)() = nullptr;
+
 void InitDataImage() {
     std::memset(&g_ProgrammingContext, 0, kContextBytesCleared);
     for (unsigned t = 1; t <= kPortCount; ++t) {
@@ -183,7 +184,7 @@ void InitDataImage() {
     std::memcpy(g_ValidityMarkers, kValidityMarkers, sizeof kValidityMarkers);
     std::memcpy(g_ValidityMarkersB, kValidityMarkers, sizeof kValidityMarkers);
     for (uint16_t entry = 0; entry < kPackedNumberEntries; ++entry) PackSpeedDialDigits(entry);
-    BlankUserInfo();
+    if (g_UserInfoResetHook != nullptr) g_UserInfoResetHook();
     ClearWorkTables();
     std::memset(g_SlotValues, 0xFF, sizeof g_SlotValues);
     std::memset(g_SlotSubUnits, 0xFF, sizeof g_SlotSubUnits);

@@ -7,6 +7,9 @@
 // information into their factory state. Runs once before any command is keyed; running it again
 // gives the same state.
 void InitDataImage();
+// Called by InitDataImage after the image is in its factory state, when set: the layer that
+// keeps the user information registers the blanking of its stores here at start.
+extern void (*g_UserInfoResetHook)();
 // Clears the tables that a legacy command file fills again and rewrites the default key
 // assignments. Returns 1.
 uint8_t ResetForCommandFile();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "catalogue/key_labels.h"
+#include "engine/key_labels.h"
 #include "engine/image.h"
 
 const KeyPositionRow g_KeyPositionTable[37] = {

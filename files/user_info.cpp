@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/startup.h"
+
 char g_UserName[kUserNameStore];
 char g_UserPerson[kUserPersonStore];
 char g_UserPhone[kUserPhoneStore];
@@ -25,3 +27,5 @@ void BlankUserInfo() {
     Blank(g_UserInstallDate);
     Blank(g_UserMemo);
 }
+
+void InstallUserInfoReset() { g_UserInfoResetHook = BlankUserInfo; }

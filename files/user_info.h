@@ -29,3 +29,6 @@ extern char g_UserMemo[kUserMemoStore];
 
 // Fills every store with blanks over its size less one; the last byte is the NUL.
 void BlankUserInfo();
+
+// Registers BlankUserInfo as the start-up's user-information reset; run once at start.
+void InstallUserInfoReset();

@@ -25,6 +25,10 @@ struct HandlerPair {
 inline constexpr HandlerPair kRefusingPair = {RefuseCommand, RefuseCommand};
 inline constexpr HandlerPair kAcceptingPair = {AcceptCommand, AcceptCommand};
 
+// Fills the engine's slot tables g_SetHandlers and g_ReadHandlers with every slot's pair; run
+// once at start, before the first command is keyed.
+void InstallHandlerSlots();
+
 // ---- Columns and the current row ----------------------------------------------------------
 
 // Column of a field given for a three-digit code; one further right for a four-digit code.

@@ -40,5 +40,7 @@ std::array<CommandHandler, kHandlerSlots> Gather(bool set) {
 
 }  // namespace
 
-std::array<CommandHandler, kHandlerSlots> g_SetHandlers = Gather(true);
-std::array<CommandHandler, kHandlerSlots> g_ReadHandlers = Gather(false);
+void InstallHandlerSlots() {
+    g_SetHandlers = Gather(true);
+    g_ReadHandlers = Gather(false);
+}

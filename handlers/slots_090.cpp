@@ -1,7 +1,7 @@
 // Handler pairs of slots 90-99: bit arrays, values, groups and port pairs of the 48 entries, the
 // number assignment of code 082, card-slot information, the flags of the 32 entries and the flags
 // of the terminal work records.
-#include "catalogue/directories.h"
+#include "engine/directories.h"
 #include "engine/card_slots.h"
 #include "engine/image.h"
 #include "engine/references.h"

@@ -1,5 +1,5 @@
 // Handler pairs of slots 100-109.
-#include "catalogue/terminal_ordinals.h"
+#include "engine/terminal_ordinals.h"
 #include "engine/card_slots.h"
 #include "engine/image.h"
 #include "engine/references.h"

@@ -1,7 +1,7 @@
 // Handler pairs of slots 130-139.
 #include <iterator>
 
-#include "catalogue/terminal_ordinals.h"
+#include "engine/terminal_ordinals.h"
 #include "engine/image.h"
 #include "engine/references.h"
 #include "handlers/handler_common.h"

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build needs, only those that are missing.
+# Installs the Debian 12 packages the build and the tests need, only those that are missing.
+# With "--bench", also what the benchmark scripts compare against.
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    libxml2-dev libxml2-utils libssl-dev qt6-base-dev fonts-ipafont-gothic poppler-utils
+    nodejs chromium libgl-dev)
+if [ "${1:-}" = "--bench" ]; then packages+=(nginx); fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

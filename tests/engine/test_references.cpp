@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/directories.h"
+#include "engine/directories.h"
 #include "engine/card_slots.h"
 #include "engine/image.h"
 #include "engine/packed_fields.h"

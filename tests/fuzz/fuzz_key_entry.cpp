@@ -9,6 +9,7 @@
 #include "engine/startup.h"
 #include "engine/key_entry.h"
 #include "engine/terminal.h"
+#include "files/install_layers.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ uint8_t FuzzRead(TerminalWork* r) {
 
 // The factory image once; handlers then change it from input to input, which they must survive.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InstallDataLayers();
     InitDataImage();
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "catalogue/terminal_ordinals.h"
+#include "engine/terminal_ordinals.h"
 #include "engine/descriptors.h"
 #include "engine/image.h"
 #include "engine/packed_fields.h"

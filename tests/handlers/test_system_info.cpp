@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue/terminal_ordinals.h"
+#include "engine/terminal_ordinals.h"
 #include "engine/card_slots.h"
 #include "engine/image.h"
 #include "handlers/system_info.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "catalogue/terminal_ordinals.h"
+#include "engine/terminal_ordinals.h"
 #include "engine/descriptors.h"
 #include "engine/key_entry.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/directories.h"
+#include "engine/directories.h"
 
 #include <algorithm>
 #include <cstring>

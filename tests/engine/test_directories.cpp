@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/directories.h"
+#include "engine/directories.h"
 #include "engine/image.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "catalogue/key_labels.h"
+#include "engine/key_labels.h"
 
 namespace {
 

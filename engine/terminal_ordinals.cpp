@@ -1,4 +1,4 @@
-#include "catalogue/terminal_ordinals.h"
+#include "engine/terminal_ordinals.h"
 
 #include "engine/descriptors.h"
 #include "engine/field_codecs.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "catalogue/key_labels.h"
+#include "engine/key_labels.h"
 
 namespace {
 
