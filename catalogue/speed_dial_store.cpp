@@ -11,7 +11,16 @@
 uint8_t g_SpeedDialCopyA[kSpeedDialRecords * kSpeedDialRecordSize];
 uint8_t g_SpeedDialCopyB[kSpeedDialRecords * kSpeedDialRecordSize];
 uint8_t g_SpeedDialPendingUse[kSpeedDialEntries * kSpeedDialRecordSize];
-StationUseList g_StationUseLists[kStationUseLists];
+namespace {
+constexpr std::array<StationUseList, kStationUseLists> FreeStationUseLists() {
+    std::array<StationUseList, kStationUseLists> lists{};
+    for (StationUseList& list : lists) {
+        for (int32_t& slot : list.Slots) slot = -1;
+    }
+    return lists;
+}
+}  // namespace
+std::array<StationUseList, kStationUseLists> g_StationUseLists = FreeStationUseLists();
 int32_t g_PhoneBookDuplicateCheck = 0;
 int32_t g_SpeedDialUsageError = 0;
 int32_t g_SpeedDialUsageErrorEntry = 0;
@@ -262,12 +271,7 @@ uint8_t ReadFrom(const uint8_t* area, uint16_t entry, char* out, bool defaultGro
 
 }  // namespace
 
-void ResetStationUseLists() {
-    for (StationUseList& list : g_StationUseLists) {
-        for (int32_t& slot : list.Slots) slot = -1;
-        list.Count = 0;
-    }
-}
+void ResetStationUseLists() { g_StationUseLists = FreeStationUseLists(); }
 
 int SpeedDialUseValue(const char* use) {
     const size_t length = strnlen(use, kUseField);
