@@ -212,6 +212,44 @@ void RaiseUsageError(unsigned entry) {
     g_SpeedDialUsageErrorEntry = static_cast<int32_t>(entry);
 }
 
+// Which store runs the use step: the current area, the block re-store into copy A, or the staged
+// store into copy B. The copy paths take a use of 0 or out of range for an entry with a number
+// and raise the usage error for it.
+enum class UsePath : uint8_t { Current, CopyA, Staged };
+
+struct UseStepResult {
+    bool Accepted = false;
+    bool ListFull = false;  // a station use whose list has no room for the entry
+    bool UsageError = false;
+};
+
+UseStepResult RunUseStep(unsigned entry, char* record, uint8_t* target, UsePath path) {
+    UseStepResult r;
+    if (!UseStepRuns(record)) return r;
+    const unsigned length = UseLength(record);
+    const int v = SpeedDialUseValue(record + kSpeedDialUseField);
+    const int s = StationList(v);
+    const bool checked = path != UsePath::Current && HasNumber(target);
+    if (v >= 0 && v <= 7) {
+        RemoveFromLists(static_cast<int>(entry));
+        r.Accepted = true;
+        r.UsageError = v == 0 && checked;
+        if (v > 0 && path == UsePath::Staged) {  // the plain value: "003" becomes "3"
+            record[kSpeedDialUseField] = static_cast<char>('0' + v);
+            record[kSpeedDialUseField + 1] = '\0';
+        }
+    } else if (s >= 0) {
+        r.Accepted = PlaceInList(s, static_cast<int>(entry));
+        r.ListFull = !r.Accepted;
+    } else if (checked) {
+        r.Accepted = true;
+        r.UsageError = true;
+    }
+    if (r.UsageError) RaiseUsageError(entry);
+    if (r.Accepted) AcceptUse(record, target, length);
+    return r;
+}
+
 bool InTable(unsigned entry) { return entry < SpeedDialTableEntries(); }
 
 bool IsLastOfBlock(unsigned entry) {
@@ -295,25 +333,12 @@ uint8_t StoreSpeedDial(uint16_t entry, char* record) {
     StoreNumber(record, target, old);
     StoreReadingAndName(record, target, kSpeedDialNameChars);
 
-    if (UseStepRuns(record)) {
-        const unsigned length = UseLength(record);
-        const int v = SpeedDialUseValue(record + kSpeedDialUseField);
-        const int s = StationList(v);
-        bool accepted = false;
-        if (v >= 0 && v <= 7) {
-            RemoveFromLists(entry);
-            accepted = true;
-        } else if (s >= 0) {
-            if (!PlaceInList(s, entry)) {
-                // No room for this station's use: the entry stays exactly as it was.
-                std::memcpy(target, old, sizeof old);
-                std::memcpy(record + kSpeedDialGroupField, old + kSpeedDialGroupField, kGroupField);
-                record[kSpeedDialTrunkGroupField] = static_cast<char>(old[kSpeedDialTrunkGroupField]);
-                return 2;
-            }
-            accepted = true;
-        }
-        if (accepted) AcceptUse(record, target, length);
+    if (RunUseStep(entry, record, target, UsePath::Current).ListFull) {
+        // No room for this station's use: the entry stays exactly as it was.
+        std::memcpy(target, old, sizeof old);
+        std::memcpy(record + kSpeedDialGroupField, old + kSpeedDialGroupField, kGroupField);
+        record[kSpeedDialTrunkGroupField] = static_cast<char>(old[kSpeedDialTrunkGroupField]);
+        return 2;
     }
 
     StoreGroup(record, target);
@@ -345,23 +370,7 @@ uint8_t StoreSpeedDialTo(uint16_t entry, char* record, uint8_t /*target: copy A*
     if (g_PhoneBookDuplicateCheck == 1) CheckDuplicates(entry, record);
     StoreReadingAndName(record, target, kSpeedDialNameChars);
 
-    if (UseStepRuns(record)) {
-        const unsigned length = UseLength(record);
-        const int v = SpeedDialUseValue(record + kSpeedDialUseField);
-        const int s = StationList(v);
-        bool accepted = false;
-        if (v >= 0 && v <= 7) {
-            if (v == 0 && HasNumber(target)) RaiseUsageError(entry);
-            RemoveFromLists(entry);
-            accepted = true;
-        } else if (s >= 0) {
-            accepted = PlaceInList(s, entry);
-        } else if (HasNumber(target)) {
-            RaiseUsageError(entry);
-            accepted = true;
-        }
-        if (accepted) AcceptUse(record, target, length);
-    }
+    RunUseStep(entry, record, target, UsePath::CopyA);
 
     StoreGroup(record, target);
     StoreTrunkGroup(record, target);
@@ -386,40 +395,16 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
     if (blank) {
         std::memset(target + kSpeedDialUseField, 0, kSpeedDialRecordSize - kSpeedDialUseField);
     } else {
-        if (UseStepRuns(record)) {
-            const unsigned length = UseLength(record);
-            const int v = SpeedDialUseValue(record + kSpeedDialUseField);
-            const int s = StationList(v);
-            bool accepted = false;
-            if (v >= 0 && v <= 7) {
-                RemoveFromLists(entry);
-                if (v == 0 && HasNumber(target)) {
-                    RaiseUsageError(entry);
-                    result = 1;
-                }
-                if (v > 0) {  // the plain value: "003" becomes "3"
-                    record[kSpeedDialUseField] = static_cast<char>('0' + v);
-                    record[kSpeedDialUseField + 1] = '\0';
-                }
-                accepted = true;
-            } else if (s >= 0) {
-                accepted = PlaceInList(s, entry);
-                if (!accepted) {
-                    std::memcpy(pending, target, kSpeedDialRecordSize);
-                    std::memcpy(pending + kSpeedDialUseField, record + kSpeedDialUseField, kSpeedDialUseChars);
-                    pending[kSpeedDialUseField + kSpeedDialUseChars] = 0;
-                    std::memcpy(pending + kPendingMarkerField, "NG", kPendingMarkerChars);
-                }
-            } else if (HasNumber(target)) {
-                RaiseUsageError(entry);
-                result = 1;
-                accepted = true;
-            }
-            if (accepted) {
-                AcceptUse(record, target, length);
-                std::memset(pending + kPendingMarkerField, ' ', kPendingMarkerChars);
-            }
+        const UseStepResult use = RunUseStep(entry, record, target, UsePath::Staged);
+        if (use.UsageError) result = 1;
+        if (use.ListFull) {
+            // The request waits for room in the station's list: the block re-store takes it up.
+            std::memcpy(pending, target, kSpeedDialRecordSize);
+            std::memcpy(pending + kSpeedDialUseField, record + kSpeedDialUseField, kSpeedDialUseChars);
+            pending[kSpeedDialUseField + kSpeedDialUseChars] = 0;
+            std::memcpy(pending + kPendingMarkerField, "NG", kPendingMarkerChars);
         }
+        if (use.Accepted) std::memset(pending + kPendingMarkerField, ' ', kPendingMarkerChars);
         StoreGroup(record, target);
         StoreTrunkGroup(record, target);
     }

@@ -1,5 +1,6 @@
 #include "engine/speed_dial_area.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -55,8 +56,22 @@ void UnpackSpeedDialDigits(const uint8_t* packed, char* out) {
 }
 
 uint8_t CompareDialDigits(const char* a, const char* b) {
-    const int c = std::memcmp(a, b, kSpeedDialNumberChars);  // unsigned byte order
-    return c == 0 ? 0 : (c > 0 ? 1 : 2);
+    // Unsigned byte order, eight characters at a time: as big-endian words, the first differing
+    // byte decides.
+    static_assert(kSpeedDialNumberChars % 8 == 0);
+    for (unsigned i = 0; i < kSpeedDialNumberChars; i += 8) {
+        uint64_t wa;
+        uint64_t wb;
+        std::memcpy(&wa, a + i, 8);
+        std::memcpy(&wb, b + i, 8);
+        if (wa == wb) continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            wa = __builtin_bswap64(wa);
+            wb = __builtin_bswap64(wb);
+        }
+        return wa > wb ? 1 : 2;
+    }
+    return 0;
 }
 
 unsigned SpeedDialTableEntries() { return IsSmallCapacity() ? kSpeedDialEntriesSmall : kSpeedDialEntries; }
