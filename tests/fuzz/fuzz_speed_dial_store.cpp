@@ -27,17 +27,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char record[kSpeedDialRecordSize];
         std::memcpy(record, data + at + 4, sizeof record);
         switch (op % 12) {
-            case 0: StoreSpeedDial(a, record); break;
-            case 1: StoreSpeedDialStaged(a, record, 0); break;
-            case 2: StoreSpeedDialTo(a, record, 0); break;
-            case 3: ReadSpeedDial(a, record); break;
-            case 4: ReadSpeedDialCopyA(a, record); break;
-            case 5: ReadSpeedDialCopyB(a, record); break;
-            case 6: StoreExtensionBookEntry(static_cast<uint16_t>(a >> 10), a & 0x3FF, record); break;
-            case 7: ReadExtensionBookEntry(static_cast<uint16_t>(a >> 10), a & 0x3FF, record); break;
-            case 8: SyncSpeedDialCopies(a & 1); break;
-            case 9: RenderExtensionList(a, 0); break;
-            case 10: MeasureSpeedDialList(a); break;
+            case 0:
+                StoreSpeedDial(a, record);
+                break;
+            case 1:
+                StoreSpeedDialStaged(a, record, 0);
+                break;
+            case 2:
+                StoreSpeedDialTo(a, record, 0);
+                break;
+            case 3:
+                ReadSpeedDial(a, record);
+                break;
+            case 4:
+                ReadSpeedDialCopyA(a, record);
+                break;
+            case 5:
+                ReadSpeedDialCopyB(a, record);
+                break;
+            case 6:
+                StoreExtensionBookEntry(static_cast<uint16_t>(a >> 10), a & 0x3FF, record);
+                break;
+            case 7:
+                ReadExtensionBookEntry(static_cast<uint16_t>(a >> 10), a & 0x3FF, record);
+                break;
+            case 8:
+                SyncSpeedDialCopies(a & 1);
+                break;
+            case 9:
+                RenderExtensionList(a, 0);
+                break;
+            case 10:
+                MeasureSpeedDialList(a);
+                break;
             default:
                 // Stores into a block's last entry run the block re-store; keep them likely.
                 StoreSpeedDialStaged(static_cast<uint16_t>((a % 200) * 50 + 49), record, 0);
