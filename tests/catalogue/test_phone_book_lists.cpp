@@ -103,10 +103,13 @@ TEST_P(PhoneBookListTest, ExtensionLinesInPortOrder) {
     EXPECT_EQ(Line(143).substr(0, 3), "616");
     EXPECT_TRUE(g_LineBuffer[144].EndsList());
     // Port 601 has no record in the small layout: its line holds the port number only.
-    const std::string line601 = Small() ? Expected({{0, "601"}}) : Line(128);
-    EXPECT_EQ(Line(128), line601);
     EXPECT_EQ(Line(128).substr(0, 3), "601");
-    if (!Small()) EXPECT_EQ(Line(128).substr(8, 2), "N" + kNul);
+    if (Small()) {
+        EXPECT_EQ(Line(128), Expected({{0, "601"}}));
+    } else {
+        EXPECT_EQ(Line(128).substr(8, 2), "N" + kNul);
+        EXPECT_EQ(Line(128).substr(21, 2), "R" + kNul);
+    }
 
     // A start inside a skipped range begins with the next port of the list.
     EXPECT_EQ(RenderExtensionList(150, 0), 1);
