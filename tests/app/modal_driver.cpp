@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDialog>
@@ -146,7 +148,11 @@ void ClickWidget(QWidget* widget) {
                       << (widget && !widget->isVisible() ? " (hidden)" : "");
         return;
     }
+    // A check box or radio button takes the click on its indicator and text, at its left end.
     QPointF local = QRectF(widget->rect()).center();
+    if (qobject_cast<QCheckBox*>(widget) != nullptr || qobject_cast<QRadioButton*>(widget) != nullptr) {
+        local.setX(std::min(8.0, local.x()));
+    }
     QPointF global = widget->mapToGlobal(local);
     QPointer<QWidget> target(widget);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
