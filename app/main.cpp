@@ -23,6 +23,10 @@ bool LocalDisplayMissing(const std::string& display) {
 std::string MissingDisplay() {
     const char* platformName = std::getenv("QT_QPA_PLATFORM");
     std::string chosen = platformName != nullptr ? platformName : "";
+    // These draw into memory only: the menus would wait for input nobody can give.
+    if (chosen.rfind("offscreen", 0) == 0 || chosen.rfind("minimal", 0) == 0) {
+        return "no display: QT_QPA_PLATFORM=" + chosen + " shows no window";
+    }
     if (!chosen.empty() && chosen.rfind("xcb", 0) != 0 && chosen.rfind("wayland", 0) != 0) return std::string();
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

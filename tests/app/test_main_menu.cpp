@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/about_dialog.h"
 #include "app/dialog_ids.h"
 #include "app/main_menu.h"
 #include "modal_driver.h"
@@ -179,6 +180,26 @@ TEST_F(MainMenuTest, HostAddressChecks) {
             EXPECT_EQ(Session()->Port(), 9000);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, AboutDialog) {
+    CAboutDlg about;
+    EXPECT_EQ(about.objectName(), "dlg_100");
+    int result = -1;
+    ModalDriver driver;
+    driver.Then("Tallowinのﾊﾞｰｼﾞｮﾝ情報", [](QWidget* w) {
+        auto labels = w->findChildren<QLabel*>();
+        bool found = false;
+        for (QLabel* label : labels) found = found || label->text() == "Tallowin Version 1.0";
+        EXPECT_TRUE(found);
+        ClickControl(w, IDOK);
+    });
+    ASSERT_TRUE(driver.Run([&] { result = about.exec(); }));
+    EXPECT_EQ(result, IDOK);
 }
 
 }  // namespace
