@@ -184,14 +184,8 @@ CHostAddressDlg::CHostAddressDlg(QWidget* parent) : QDialog(parent) {
     SetControlId(address, kAddressControlId);
     address->setVisible(false);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    SetControlId(cancel, IDCANCEL);
-    cancel->setAutoDefault(false);
+    auto [ok, cancel] = MakeOkCancel(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ"));
     connect(ok, &QPushButton::clicked, this, &CHostAddressDlg::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* fields = new QGridLayout;
     fields->addWidget(hostLabel, 0, 0);

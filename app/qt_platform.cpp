@@ -88,6 +88,7 @@ QString BoxButtonText(int answer) {
 
 int QtMessageSink::ShowBox(const std::string& text, const std::string& title, unsigned style) {
     int answer = platform::kAnswerCancel;
+    if (qApp == nullptr) return answer;
     OnGui([&] {
         QMessageBox box(BoxParent());
         box.setObjectName("message_box");
@@ -145,6 +146,7 @@ int QtMessageSink::ShowBox(const std::string& text, const std::string& title, un
 std::string QtFileChooser::ChooseOpen(const std::string& title, const std::string& folder,
                                       const std::vector<platform::FileFilter>& filters) {
     QString path;
+    if (qApp == nullptr) return std::string();
     OnGui([&] {
         path = QFileDialog::getOpenFileName(BoxParent(), QString::fromStdString(title),
                                             QString::fromStdString(folder), FilterText(filters));
@@ -155,6 +157,7 @@ std::string QtFileChooser::ChooseOpen(const std::string& title, const std::strin
 std::string QtFileChooser::ChooseSave(const std::string& title, const std::string& folder, const std::string& name,
                                       const std::vector<platform::FileFilter>& filters) {
     QString path;
+    if (qApp == nullptr) return std::string();
     OnGui([&] {
         QString start = QString::fromStdString(folder);
         if (!name.empty()) start = start.isEmpty() ? QString::fromStdString(name) : start + "/" + QString::fromStdString(name);
@@ -168,6 +171,7 @@ void QtEventPump::Pump() {
 }
 
 void QtWaitCursor::Show(bool on) {
+    if (qApp == nullptr) return;
     OnGui([on] { ShowWaitCursor(on ? 1 : 0); });
 }
 

@@ -79,14 +79,8 @@ CSpeedDialRangeDlg::CSpeedDialRangeDlg(QWidget* parent, int dialogId, const QStr
             upload + QStringLiteral("］からやり直してください。"),
         width);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    SetControlId(cancel, IDCANCEL);
-    cancel->setAutoDefault(false);
+    auto [ok, cancel] = MakeOkCancel(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ"));
     connect(ok, &QPushButton::clicked, this, &CSpeedDialRangeDlg::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

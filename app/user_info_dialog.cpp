@@ -71,14 +71,8 @@ CUserInfoDlg::CUserInfoDlg(QWidget* parent) : QDialog(parent) {
     SetControlId(m_MemoEdit, 1300);
     m_MemoEdit->setFixedSize(wide, m_NameEdit->sizeHint().height() * 4);
 
-    auto* store = new QPushButton(QStringLiteral("登録"), this);
-    SetControlId(store, IDOK);
-    store->setDefault(true);
-    auto* back = new QPushButton(QStringLiteral("戻る"), this);
-    SetControlId(back, IDCANCEL);
-    back->setAutoDefault(false);
+    auto [store, back] = MakeOkCancel(this, QStringLiteral("登録"), QStringLiteral("戻る"));
     connect(store, &QPushButton::clicked, this, &CUserInfoDlg::OnOK);
-    connect(back, &QPushButton::clicked, this, &CUserInfoDlg::OnCancel);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
