@@ -1,6 +1,8 @@
 // The Qt desktop services behind platform/: box styles to icons and buttons, Escape answers,
 // and the file choosers.
 #include <QFileDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,19 @@ TEST_F(QtPlatformTest, FileChoosersReturnThePathOrNothing) {
     ASSERT_TRUE(cancel.Run([&] { chosen = platform::ChooseSaveFile("保存", folder, "new.dat1", filters); }));
     EXPECT_EQ(chosen, "");
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtPlatformTest, TheDialogFaceMapsToAnInstalledJapaneseFont) {
+    InstallDialogFont();
+    QFontInfo shown(QApplication::font());
+    EXPECT_EQ(QApplication::font().pointSize(), 9);
+    EXPECT_TRUE(shown.family().contains("IPA") || shown.family().contains("Noto Sans CJK"))
+        << shown.family().toStdString();
+    EXPECT_TRUE(QFontMetrics(QApplication::font()).inFont(QChar(0x4E3B)));  // 主
 }
 
 }  // namespace
