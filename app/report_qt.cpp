@@ -703,6 +703,7 @@ int QtReportLibrary::PrintPage(Printer& p, const Page& page, unsigned layers) {
     if (p.CancelBox) {
         p.CancelBox->setLabelText(QStringLiteral("印刷中です。 (%1 ページ)").arg(p.PagesPrinted));
         QCoreApplication::processEvents();
+        if (p.CancelBox && p.CancelBox->wasCanceled()) p.Cancelled = true;
         if (p.Cancelled) return Fail(kReportErrorPrintCancelled);
     }
     return 1;
