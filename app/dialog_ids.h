@@ -1,0 +1,18 @@
+// Resource ids of the dialogs and their controls: a dialog is named "dlg_<id>", a control
+// "idc_<id>", so tests and tools find them by the ids the menus and handlers use.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+inline void SetDialogId(QWidget* dialog, int id) { dialog->setObjectName(QString("dlg_%1").arg(id)); }
+inline void SetControlId(QWidget* control, int id) { control->setObjectName(QString("idc_%1").arg(id)); }
+inline QString ControlName(int id) { return QString("idc_%1").arg(id); }
+
+template <typename Widget>
+Widget* FindControl(QWidget* dialog, int id) {
+    return dialog->findChild<Widget*>(ControlName(id));
+}
