@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "app/app_object.h"
+#include "app/dialog_ids.h"
 #include "app/print_fill.h"
 #include "platform/ui_services.h"
 
@@ -20,7 +22,7 @@ constexpr std::array<const char*, kPrintKinds> kTemplateNames = {
 
 QPushButton* AddButton(QDialog* dialog, QLayout* layout, int id, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), dialog);
-    button->setObjectName(QStringLiteral("button%1").arg(id));
+    SetControlId(button, id);
     button->setAutoDefault(false);
     button->setMinimumHeight(32);
     layout->addWidget(button);
@@ -38,8 +40,11 @@ std::string ReportTemplatePath(const std::string& baseFolder, int printKind) {
 
 // --- print type ------------------------------------------------------------------------------
 
-CPrintTypeDlg::CPrintTypeDlg(QWidget* parent) : QDialog(parent), m_Library(ActiveReportLibrary()) {
+CPrintTypeDlg::CPrintTypeDlg(QWidget* parent)
+    : QDialog(parent), m_Library(ActiveReportLibrary()), m_BaseFolder(g_BaseFolder) {
+    SetDialogId(this, 351);
     setWindowTitle(QStringLiteral("印刷種別選択"));
+    setMinimumWidth(240);
     auto* layout = new QVBoxLayout(this);
     struct Button {
         int Id;
@@ -256,9 +261,10 @@ void CPrintTypeDlg::OnCancel() {
 
 // --- print choice ----------------------------------------------------------------------------
 
-CPrintSelectDlg::CPrintSelectDlg(QWidget* parent, std::string baseFolder)
-    : QDialog(parent), m_BaseFolder(std::move(baseFolder)) {
+CPrintSelectDlg::CPrintSelectDlg(QWidget* parent) : QDialog(parent) {
+    SetDialogId(this, 316);
     setWindowTitle(QStringLiteral("システムデータシート印刷選択"));
+    setMinimumWidth(280);
     auto* layout = new QVBoxLayout(this);
     struct Button {
         int Id;
@@ -284,7 +290,6 @@ void CPrintSelectDlg::OnPrintKind(int kind) {
     {
         CPrintTypeDlg dialog(this);
         dialog.SetPrintKind(kind);
-        dialog.SetBaseFolder(m_BaseFolder);
         dialog.exec();
     }
     int32_t exitValue = 0;

@@ -42,7 +42,7 @@ public:
 
     void SetPrintKind(int kind) { m_PrintKind = kind; }
     int PrintKind() const { return m_PrintKind; }
-    // The folder that holds "qBNReport" (the base folder of the application).
+    // The folder that holds "qBNReport": the application's base folder unless set.
     void SetBaseFolder(std::string folder) { m_BaseFolder = std::move(folder); }
     int32_t PreviewHandle() const { return m_Preview; }
 
@@ -76,12 +76,9 @@ private:
 
 class CPrintSelectDlg : public QDialog {
 public:
-    explicit CPrintSelectDlg(QWidget* parent = nullptr, std::string baseFolder = {});
+    explicit CPrintSelectDlg(QWidget* parent = nullptr);
 
     // A print-choice button: the print-type dialog of the kind, modal; the component's use ends
     // when it has closed.
     void OnPrintKind(int kind);
-
-private:
-    std::string m_BaseFolder;
 };

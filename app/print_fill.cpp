@@ -10,6 +10,7 @@
 #include "app/print_dialogs.h"
 #include "catalogue/group_walkers.h"
 #include "catalogue/key_assignments.h"
+#include "catalogue/phone_book_lists.h"
 #include "platform/cp932.h"
 #include "platform/ui_services.h"
 
@@ -97,8 +98,9 @@ constexpr LineField kSpeedDialFields[] = {
 };
 constexpr LineField kExtensionFields[] = {
     {"Short", 0, 2}, {"NaiNo", 3, 6}, {"NaiName", 8, 18}, {"NaiYomi", 21, 30}};
-constexpr uint32_t kSpeedDialGroupColumn = 74;
-constexpr uint32_t kSpeedDialGroupChars = 2;
+constexpr uint32_t kSpeedDialGroupColumn = kSpeedDialLineGroupColumn;
+constexpr uint32_t kSpeedDialGroupChars = kSpeedDialLineGroupChars;
+constexpr uint16_t kFirstExtensionPort = 101;
 
 // Shift-JIS bytes to UTF-8; plain ASCII as it is.
 std::string ToUtf8(std::string_view bytes) {
@@ -107,10 +109,10 @@ std::string ToUtf8(std::string_view bytes) {
     return std::string(bytes);
 }
 
-// Columns first to last of a line, up to a zero byte.
+// Columns first to last of a line, up to a zero byte, never ending inside a double-byte character.
 std::string_view Columns(const LineRecord& line, uint32_t first, uint32_t last) {
-    const char* from = line.Text + first;
-    return std::string_view(from, strnlen(from, last - first + 1));
+    const std::string_view field(line.Text + first, strnlen(line.Text + first, last - first + 1));
+    return field.substr(0, platform::Cp932CutLength(field, field.size()));
 }
 
 uint32_t TrunkGroupColumn(const LineRecord& line) {
@@ -292,14 +294,6 @@ int FillPhoneBookSheets(SheetPage& page, const std::string& date, const Caption 
     return 1;
 }
 
-// The phone-book lists come from the data-access layer's list renderers.
-bool RenderSpeedDialSheetLines() {
-    return false;
-}
-bool RenderExtensionSheetLines() {
-    return false;
-}
-
 }  // namespace
 
 std::string SheetDate() {
@@ -354,10 +348,11 @@ int FillDataSheets(ReportLibrary& library, int printKind, int mode, int32_t repo
         case kPrintKindCommands:
             return FillCommandSheets(page, date);
         case kPrintKindSpeedDial:
-            if (!RenderSpeedDialSheetLines()) return 0;
+            RenderSpeedDialList(0);
+            MeasureSpeedDialList(0);
             return FillPhoneBookSheets(page, date, kSpeedDialCaptions, kSpeedDialFields, kSpeedDialSheetPages);
         case kPrintKindExtensions:
-            if (!RenderExtensionSheetLines()) return 0;
+            RenderExtensionList(kFirstExtensionPort, 0);
             return FillPhoneBookSheets(page, date, kExtensionCaptions, kExtensionFields, kSheetPageLimit);
         case kPrintKindKeys:
             return FillKeySheets(page, date);

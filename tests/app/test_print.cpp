@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QPushButton>
+
+#include "app/app_object.h"
+#include "app/dialog_ids.h"
 #include "app/print_dialogs.h"
 #include "app/print_fill.h"
 #include "catalogue/line_buffer.h"
 #include "engine/startup.h"
+#include "modal_driver.h"
 #include "print_test_support.h"
+#include "tests/catalogue/phone_book_fixture.h"
 
 namespace {
 
@@ -268,6 +274,42 @@ TEST_F(PrintRunTest, PreviewEventFailuresShowTheirBoxes) {
     }
 }
 
+TEST(PrintSelectTest, EachChoiceRunsAPrintTypeDialogOfItsKindAndEndsTheComponentsUse) {
+    RecordingReportLibrary report;
+    const std::string base = g_BaseFolder;
+    g_BaseFolder = "/base";
+    int kind = -1;
+    QString keysCaption;
+    ModalDriver driver;
+    driver
+        .Then("システムデータシート印刷選択",
+              [&](QWidget* w) {
+                  keysCaption = FindControl<QPushButton>(w, 1007)->text();
+                  FindControl<QPushButton>(w, 1007)->click();
+              })
+        .Then("印刷種別選択",
+              [&](QWidget* w) {
+                  kind = static_cast<CPrintTypeDlg*>(w)->PrintKind();
+                  EXPECT_EQ(report.Count("WRStartup"), 1);
+                  FindControl<QPushButton>(w, 1005)->click();
+                  FindControl<QPushButton>(w, IDCANCEL)->click();
+              })
+        .Then("システムデータシート印刷選択", [&](QWidget* w) {
+            EXPECT_EQ(report.Count("WRExit"), 1);
+            FindControl<QPushButton>(w, IDCANCEL)->click();
+        });
+    EXPECT_TRUE(driver.Run([] {
+        CPrintSelectDlg dialog;
+        dialog.exec();
+    }));
+    g_BaseFolder = base;
+    EXPECT_EQ(kind, kPrintKindKeys);
+    EXPECT_EQ(keysCaption, QStringLiteral("ﾜﾝﾀｯﾁ・内線ﾜﾝﾀｯﾁ・ﾎﾞｯｸｽ・\nマルチマボタン設定印刷"));
+    EXPECT_EQ(report.LoadedPaths, std::vector<std::string>{"/base/qBNReport/データ設定.w30"});
+    EXPECT_EQ(report.Count("WRPReportPrint"), kKeySheetPages);
+    EXPECT_TRUE(driver.Boxes().empty());
+}
+
 // --- filling ---------------------------------------------------------------------------------
 
 class FillTest : public ::testing::Test {
@@ -416,6 +458,65 @@ TEST_F(FillTest, FirstFailingCallEndsTheRun) {
         EXPECT_EQ(report.Pages.size(), 1u);
         EXPECT_EQ(report.Count("WRRClearLayerData"), 2);
     }
+}
+
+TEST_F(FillTest, SpeedDialSheetsCopyTheFieldsByColumns) {
+    using namespace phone_book_fixture;
+    ResetPhoneBooks();
+    ASSERT_EQ(Store(7, Text("01122", "\xD6\xD0\xB6\xC0", "NAME", "1", "01", 2)), 1);
+    ASSERT_EQ(Store(9, Text("5", "", "\x93\x64\x98\x62", "3", "9", 5)), 1);
+    ASSERT_EQ(Fill(kPrintKindSpeedDial), 1);
+    const auto& pages = report.Pages;
+    ASSERT_EQ(pages.size(), static_cast<size_t>(kSpeedDialSheetPages));  // every entry has its line
+    const auto& first = pages[0];
+    const std::pair<const char*, const char*> headers[] = {
+        {"TitleMain", "電話帳"},        {"ShortTitle", "   短縮   "}, {"TelNOTitle", " 電話番号 "},
+        {"KanjiTitle", " 名前 "},       {"KanaTitle", " ヨミガナ "},  {"UseTitle", " 用途 "},
+        {"Tan_grpTitle", " 短縮Ｇ "},   {"Gai_grpTitle", " 外線Ｇ "},  {"PageNO", "page 001"}};
+    for (const auto& [object, text] : headers) EXPECT_EQ(first.at(object), text) << object;
+    EXPECT_EQ(first.at("Date"), SheetDate());
+    const std::pair<const char*, const char*> entry7[] = {{"Short8", "0007"}, {"TelNO8", "01122"},
+                                                          {"Kanji8", "NAME"}, {"Kana8", "ﾖﾐｶﾀ"},
+                                                          {"Use8", "1"},      {"Tan_grp8", "01"},
+                                                          {"Gai_grp8", "2"}};
+    for (const auto& [object, text] : entry7) EXPECT_EQ(first.at(object), text) << object;
+    // A one-character group: the trunk group stands one column earlier.
+    EXPECT_EQ(first.at("Kanji10"), "電話");
+    EXPECT_EQ(first.at("Tan_grp10"), "9");
+    EXPECT_EQ(first.at("Gai_grp10"), "5");
+    EXPECT_EQ(first.at("TelNO1"), "");
+    EXPECT_EQ(pages[249].at("PageNO"), "page 250");
+    EXPECT_EQ(pages[249].at("Short40"), "9999");
+    EXPECT_EQ(report.FontSizeCalls, 0);
+
+    // The small layout's list ends after entry 989.
+    UseLayout(Layout::Small);
+    report.Pages.clear();
+    ASSERT_EQ(Fill(kPrintKindSpeedDial, kPrintModePreview), 1);
+    ASSERT_EQ(report.Pages.size(), 25u);
+    EXPECT_EQ(report.Pages[24].at("Short30"), "0989");
+    EXPECT_EQ(report.Pages[24].count("Short31"), 0u);
+    UseLayout(Layout::Large);
+}
+
+TEST_F(FillTest, ExtensionSheetsCopyTheFieldsByColumns) {
+    using namespace phone_book_fixture;
+    ResetPhoneBooks();
+    SpeedDialText r = Text("", "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA", "\x93\xE0\x90\xFC\x82\x50");
+    ASSERT_EQ(StoreExtensionBookEntry(0, 101, r.Bytes()), 1);
+    ASSERT_EQ(Fill(kPrintKindExtensions), 1);
+    const auto& pages = report.Pages;
+    ASSERT_EQ(pages.size(), 4u);  // 144 ports
+    const std::pair<const char*, const char*> expected[] = {
+        {"TitleMain", "内線電話帳"},    {"ShortTitle", "  収容位置  "}, {"NaiNoTitle", " 内線番号 "},
+        {"NaiNameTitle", " 内線名称 "}, {"NaiYomiTitle", " ヨミガナ "},  {"PageNO", "page 001"},
+        {"Short1", "101"},             {"NaiNo1", "101"},              {"NaiName1", "内線１"},
+        {"NaiYomi1", "ｱｲｳｴｵｶｷｸｹｺ"},     {"Short2", "102"}};
+    for (const auto& [object, text] : expected) EXPECT_EQ(pages[0].at(object), text) << object;
+    EXPECT_EQ(pages[1].at("Short9"), "157");
+    EXPECT_EQ(pages[3].at("PageNO"), "page 004");
+    EXPECT_EQ(pages[3].at("Short24"), "616");
+    EXPECT_EQ(pages[3].count("Short25"), 0u);
 }
 
 }  // namespace

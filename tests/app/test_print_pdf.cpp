@@ -120,7 +120,8 @@ TEST_F(PdfPrintTest, EachSheetKindPrintsItsPagesOnA4Landscape) {
         int Kind;
         int Pages;
     };
-    const Case cases[] = {{kPrintKindKeys, 50}, {kPrintKindCommands, 460}};
+    const Case cases[] = {{kPrintKindKeys, 50}, {kPrintKindExtensions, 4}, {kPrintKindSpeedDial, 250},
+                          {kPrintKindCommands, 460}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Kind);
         QFile::remove(pdf);
