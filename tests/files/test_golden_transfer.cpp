@@ -22,15 +22,7 @@ class GoldenTransferTest : public files_test::FilesTest {};
 
 TEST_F(GoldenTransferTest, FactoryImageGivesTheGoldenFiles) {
     ASSERT_EQ(WriteMultimaFiles(Path("one-touch.txt"), Path("multima.txt"), 0, 0), 1);
-    g_WorkFolderPtr = dir_;
-    g_RecordFileNamePtr = "sys-tan.txt";
-    ASSERT_EQ(ExportRecordFile(kRecordFileSpeedDial), kRecordFileDone);
-    ASSERT_EQ(WriteSysTanFiles(Path("sys-tan.txt"), Path("sys-tan0000.txt"), 0), 1);
-    g_RecordFileNamePtr = "naisen.txt";
-    ASSERT_EQ(ExportRecordFile(kRecordFileExtension), kRecordFileDone);
-    ASSERT_EQ(WriteNaisenFiles(Path("naisen.txt"), Path("naisen101.txt"), 0), 1);
-    g_WorkFolderPtr.clear();
-    g_RecordFileNamePtr.clear();
+    WritePhoneBookTransferFiles();
 
     std::vector<std::string> expected;
     for (const Golden& g : kFactoryFiles) {

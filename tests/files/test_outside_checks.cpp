@@ -37,15 +37,7 @@ TEST_F(OutsideChecksTest, EveryTransferFileConvertsAndParses) {
 
     for (int group = 0; group <= 9; ++group) WriteDsetFiles(group, dir_, 0, 0);
     ASSERT_EQ(WriteMultimaFiles(Path("one-touch.txt"), Path("multima.txt"), 0, 0), 1);
-    g_WorkFolderPtr = dir_ + "/";
-    g_RecordFileNamePtr = "sys-tan.txt";
-    ASSERT_EQ(ExportRecordFile(kRecordFileSpeedDial), kRecordFileDone);
-    ASSERT_EQ(WriteSysTanFiles(Path("sys-tan.txt"), Path("sys-tan0000.txt"), 0), 1);
-    g_RecordFileNamePtr = "naisen.txt";
-    ASSERT_EQ(ExportRecordFile(kRecordFileExtension), kRecordFileDone);
-    ASSERT_EQ(WriteNaisenFiles(Path("naisen.txt"), Path("naisen101.txt"), 0), 1);
-    g_WorkFolderPtr.clear();
-    g_RecordFileNamePtr.clear();
+    WritePhoneBookTransferFiles();
 
     unsigned checked = 0;
     for (const std::string& name : FileNames()) {
