@@ -39,16 +39,22 @@ TEST_F(OutsideChecksTest, EveryTransferFileConvertsAndParses) {
     ASSERT_EQ(WriteMultimaFiles(Path("one-touch.txt"), Path("multima.txt"), 0, 0), 1);
     WritePhoneBookTransferFiles();
 
+    // One shell run over every file; it names each file that fails a check.
     unsigned checked = 0;
     for (const std::string& name : FileNames()) {
-        const std::string path = Path(name);
-        const std::string bytes = files_test::ReadFile(path);
-        EXPECT_EQ(files_test::RunCheck("iconv -f CP932 -t UTF-8 '" + path + "' > /dev/null"), 0) << name;
         if (name == "sys-tan.txt" || name == "naisen.txt") continue;  // the CSV record files
-        EXPECT_EQ(bytes.find('\0'), std::string::npos) << name;
-        EXPECT_EQ(files_test::RunCheck("iconv -f CP932 -t UTF-8 '" + path + "' | xmllint --noout - 2>&1"), 0) << name;
+        EXPECT_EQ(files_test::ReadFile(Path(name)).find('\0'), std::string::npos) << name;
         ++checked;
     }
+    const std::string report = Path("checks.log");
+    const std::string script =
+        "cd '" + dir_ + "' && for f in *.txt; do "
+        "iconv -f CP932 -t UTF-8 \"$f\" > /dev/null 2>&1 || echo \"iconv $f\"; "
+        "case \"$f\" in sys-tan.txt|naisen.txt) continue;; esac; "
+        "iconv -f CP932 -t UTF-8 \"$f\" 2>/dev/null | xmllint --noout - > /dev/null 2>&1 || echo \"xmllint $f\"; "
+        "done > '" + report + "'";
+    ASSERT_EQ(files_test::RunCheck(script), 0);
+    EXPECT_EQ(files_test::ReadFile(report), "");
     EXPECT_EQ(checked, 26u + 5 + 20 + 3);
 }
 
