@@ -19,47 +19,13 @@
 #include "engine/startup.h"
 #include "engine/terminal.h"
 #include "net/page_data.h"
+#include "tests/net/test_page_values.h"
 
 namespace {
 
-struct Script {
-    int Result = 0;
-    std::string Text;
-};
-
-Script Build(const char* page, const char* row = nullptr, int size = kPageDataSize) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    Script s;
-    s.Result = BuildPageScriptData(page, buffer.data(), size, row);
-    s.Text = buffer.data();
-    EXPECT_LT(s.Text.size(), static_cast<size_t>(size));
-    return s;
-}
-
-// The values of arVals, unescaped only as far as the tests need ("\"" and "\\").
-std::vector<std::string> Values(const std::string& script) {
-    const size_t at = script.find("arVals=[");
-    EXPECT_NE(at, std::string::npos);
-    std::vector<std::string> values;
-    size_t p = at + 8;
-    if (script.compare(p, 2, "];") == 0) return values;
-    EXPECT_EQ(script.compare(p, 2, " \""), 0);
-    p += 2;
-    std::string value;
-    for (; p < script.size(); ++p) {
-        if (script[p] == '\\') {
-            value += script[++p];
-        } else if (script[p] == '"') {
-            values.push_back(value);
-            value.clear();
-            if (script.compare(p, 3, "\",\"") == 0) p += 2;
-            else break;
-        } else {
-            value += script[p];
-        }
-    }
-    return values;
-}
+using page_test::Build;
+using page_test::Script;
+using page_test::Values;
 
 std::string Read(const char* command) {
     const char* line = RunCommandKeys(kPageReadTerminal, command);
