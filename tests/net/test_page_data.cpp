@@ -44,7 +44,7 @@ class PageData : public ::testing::Test {
 TEST_F(PageData, ScriptFrameOfAPlainPage) {
     const Script s = Build("01_09");
     EXPECT_EQ(s.Text, "<!--\r\narVals=[ \"1\",\"3\"];\r\n//-->");
-    EXPECT_EQ(s.Result, kPageDataSize - 1 - 6);
+    EXPECT_EQ(s.Result, kPageDataSize - 6);
 }
 
 TEST_F(PageData, EmptyPagesAndRefusals) {
@@ -54,7 +54,7 @@ TEST_F(PageData, EmptyPagesAndRefusals) {
     const Script rowOnPlainPage = Build("01_01", "3");
     EXPECT_EQ(rowOnPlainPage.Result, -1);
     EXPECT_EQ(rowOnPlainPage.Text, "<!--\r\n");
-    EXPECT_EQ(Build("01_01", "0").Result, kPageDataSize - 7);
+    EXPECT_EQ(Build("01_01", "0").Result, kPageDataSize - 6);
     char small[17];
     EXPECT_EQ(BuildPageScriptData("01_09", small, 16, nullptr), -1);
     EXPECT_EQ(BuildPageScriptData(nullptr, small, 17, nullptr), -1);
@@ -98,7 +98,7 @@ TEST_F(PageData, MultiRowPage) {
     const std::string arrays =
         "<!--\r\nvar arFormat=[\"h030_\",\"s_00\"];\r\nvar arSeq=[0,1,0];\r\nvar arParam=[113,124,1,36];\r\n\r\narVals=[ \"";
     EXPECT_EQ(row2.Text.substr(0, arrays.size()), arrays);
-    EXPECT_EQ(row2.Result, kPageDataSize - 1 - static_cast<int>(arrays.size()) + 10);
+    EXPECT_EQ(row2.Result, kPageDataSize - static_cast<int>(arrays.size()) + 10);
     const auto values = Values(row2.Text);
     ASSERT_EQ(values.size(), 12u * 36);
     const std::string line = Read("*030113#01#");
