@@ -191,6 +191,14 @@ TEST_F(FormPost, KindAKeysAreStoredWhateverTheirDigits) {
     EXPECT_EQ(values[2 * 3 + 2], "00");
 }
 
+TEST_F(FormPost, ExtensionNamesOfTextItems) {
+    DecodeFormPost("t101_001n1=x&t101_001n2=%82%A0NAME&t101_001n3=y");
+    SpeedDialText record{};
+    ASSERT_EQ(ReadExtensionBookEntry(0, 101, record.Bytes()), 1);
+    EXPECT_EQ(std::string(record.Name), "\x82\xA0NAME");
+    EXPECT_EQ(std::string(record.Reading), "");
+}
+
 TEST_F(FormPost, ABodyEndingInsideANameStopsThere) {
     DecodeFormPost("h001_2=123&h001_1=1&h013_05");
     EXPECT_EQ(Read("*0012#"), "001=2-123c");
