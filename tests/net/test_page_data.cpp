@@ -47,6 +47,12 @@ TEST_F(PageData, ScriptFrameOfAPlainPage) {
     EXPECT_EQ(s.Result, kPageDataSize - 6);
 }
 
+TEST_F(PageData, RowPageTakesItsStation) {
+    EXPECT_EQ(Build("27_01", "101").Text, "<!--\r\narVals=[ \"1\",\"0000\"];\r\n//-->");
+    ASSERT_NE(RunCommandKeys(kCommandTerminal, "*800102#0#"), nullptr);
+    EXPECT_EQ(Build("27_01", "102").Text, "<!--\r\narVals=[ \"0\",\"0000\"];\r\n//-->");
+}
+
 TEST_F(PageData, EmptyPagesAndRefusals) {
     EXPECT_EQ(Build("22_01").Text, "<!--\r\narVals=[];\r\n//-->");
     EXPECT_EQ(Build("22_02", "5").Text, "<!--\r\narVals=[];\r\n//-->");
@@ -157,6 +163,10 @@ TEST_F(PageData, SpeedDialPagesFollowTheWorkingCopies) {
 TEST_F(PageData, KeyPages) {
     const auto i92 = Values(Build("19_01", "101").Text);
     ASSERT_EQ(i92.size(), 108u);
+    // the label without its closing "c", the kind letter and the digits
+    EXPECT_EQ(i92[0], std::string("\x8A\x4F\x90\xFC" "01") + std::string(9, ' '));
+    EXPECT_EQ(i92[1], "B");
+    EXPECT_EQ(i92[2], "01");
     for (size_t k = 0; k < 36; ++k) {
         // an unregistered key ("A") shows no kind
         if (i92[3 * k].empty()) continue;
