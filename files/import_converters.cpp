@@ -183,7 +183,9 @@ std::string ImportOneTouchItem(std::string_view item) {
     bool fits = true;
     unsigned atCount = 0;
     for (const char c : item) {
-        if (c == 'Z' || c == '-') continue;
+        // "Z" marks a missing part. A "-" is dropped too, except as the value of a dial key
+        // ("E,-"), which would otherwise come back as a blank key.
+        if (c == 'Z' || (c == '-' && atCount != 2)) continue;
         if (c == '_') {
             PutAll(line, kKeyStationColumns, std::string_view(field).substr(0, 3));
             command += field;

@@ -9,6 +9,9 @@
 
 #include "catalogue/key_assignments.h"
 #include "engine/startup.h"
+#include "engine/station_keys.h"
+#include "files/import_converters.h"
+#include "files/transfer_files.h"
 #include "files/data_files.h"
 #include "files/user_info.h"
 #include "files/user_record.h"
@@ -170,6 +173,71 @@ TEST_F(DataFilesTest, KeySettingsFileLinesAndOutsideCheck) {
     EXPECT_EQ(i14, 48u * 8u * 16u);
     EXPECT_EQ(file.find('\0'), std::string::npos);
     ExpectWellFormedOutside(file);
+}
+
+// Station 101 carries the longest labels of the key kinds: every dial key (the blank one
+// included), a station key, a function, a speed-dial entry and a night key.
+void LoadLongLabels() {
+    for (uint8_t code = 0; code <= 20; ++code) {
+        char line[32];
+        std::snprintf(line, sizeof line, "i92_101_%02u-E,%c", code + 1u, KeyDigitCodeToChar(code));
+        std::string text = line;
+        StoreKeyAssignmentText(text, 0);
+    }
+    for (const char* line : {"i92_101_22-F,148", "i92_101_23-B,05", "i92_101_24-1,0123", "i92_101_25-G,925"}) {
+        std::string text = line;
+        StoreKeyAssignmentText(text, 0);
+    }
+}
+
+std::vector<std::string> StationKeyValues() {
+    std::vector<std::string> values;
+    for (unsigned key = 1; key <= kStationKeyCount; ++key) {
+        char line[16];
+        std::snprintf(line, sizeof line, "i92_101_%02u", key);
+        char label[kKeyLabelChars + 1] = {};
+        std::string value;
+        ReadKeyAssignmentText(line, label, value);
+        values.push_back(value);
+    }
+    return values;
+}
+
+TEST_F(DataFilesTest, LongKeyLabelsKeepTheKeyFileWellFormedAndReadable) {
+    LoadLongLabels();
+    const std::vector<std::string> keys = StationKeyValues();
+    ASSERT_EQ(keys[0].substr(0, 2), "E,");
+    const std::string file = FormatDat2File(FixedTime(), 0, 0, 0);
+    for (const std::string& line : Lines(file, "\r\n")) {
+        if (line.rfind("101_", 0) != 0 || line.find('@') != 6) continue;  // the i92 lines of station 101
+        EXPECT_EQ(line.size(), 28u) << line;
+        EXPECT_EQ(line.back(), ',');
+    }
+    EXPECT_EQ(file.find('\0'), std::string::npos);
+    EXPECT_NE(file.find("&#60;"), std::string::npos);
+    ExpectWellFormedOutside(file);
+
+    InitDataImage();
+    CXmlReader reader;
+    ASSERT_EQ(reader.LoadBytes(file), 1) << reader.ParseError();
+    std::string sink;
+    ImportOneTouchItems(reader.GetElementsByTagName("i92"), sink);
+    ImportMultimaItems(reader.GetElementsByTagName("i14"), sink);
+    EXPECT_EQ(StationKeyValues(), keys);
+    EXPECT_TRUE(FormatDat2File(FixedTime(), 0, 0, 0) == file);
+}
+
+TEST_F(DataFilesTest, KeyTransferFilesOfLongLabelsHoldNoNul) {
+    LoadLongLabels();
+    const std::string dir = std::string(::testing::TempDir());
+    ASSERT_EQ(WriteMultimaFiles(dir + "one-touch.txt", dir + "multima.txt", 0, 0), 1);
+    for (const char* name : {"one-touch.txt", "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt"}) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(dir + name, &bytes)) << name;
+        EXPECT_EQ(bytes.find('\0'), std::string::npos) << name;
+        ExpectWellFormedOutside("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n" + bytes);
+        std::remove((dir + name).c_str());
+    }
 }
 
 }  // namespace

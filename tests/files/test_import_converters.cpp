@@ -113,6 +113,11 @@ TEST_F(ImportConvertersTest, OneTouchItemsAreStored) {
     line = "i92_101_02";
     ReadKeyAssignmentText(line, label, value);
     EXPECT_EQ(value, "B,06");
+    // The dial key "-" keeps its value; a "-" elsewhere is dropped.
+    ImportOneTouchItem("101_0-3@E@-@<label-x>");
+    line = "i92_101_03";
+    ReadKeyAssignmentText(line, label, value);
+    EXPECT_EQ(value, "E,-");
 }
 
 TEST_F(ImportConvertersTest, ASingleKeyItemKeepsItsWholeText) {
