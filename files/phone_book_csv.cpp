@@ -52,7 +52,7 @@ std::string Reading(std::string_view field) {
 
 void CopyText(char* field, size_t store, std::string_view text) {
     std::memset(field, 0, store);
-    std::memcpy(field, text.data(), std::min(text.size(), store - 1));
+    if (!text.empty()) std::memcpy(field, text.data(), std::min(text.size(), store - 1));
 }
 
 // Splits CSV text into lines: CR LF ends a line, a CR followed by anything else is data. A line
