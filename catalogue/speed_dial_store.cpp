@@ -140,6 +140,7 @@ bool ListHolds(const StationUseList& list, int entry) {
 }
 
 void RemoveFromList(StationUseList& list, int entry) {
+    if (list.Count <= 0) return;  // an empty list holds no entry
     for (int32_t& slot : list.Slots) {
         if (slot != entry) continue;
         slot = -1;
@@ -392,7 +393,10 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
                     RaiseUsageError(entry);
                     result = 1;
                 }
-                if (v > 0) std::snprintf(record + kSpeedDialUseField, kUseField, "%d", v);
+                if (v > 0) {  // the plain value: "003" becomes "3"
+                    record[kSpeedDialUseField] = static_cast<char>('0' + v);
+                    record[kSpeedDialUseField + 1] = '\0';
+                }
                 accepted = true;
             } else if (s >= 0) {
                 accepted = PlaceInList(s, entry);

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-constinit const std::array<SpeedDialDigitRow, 16> g_SpeedDialDigitTable = {{
+namespace {
+constexpr std::array<SpeedDialDigitRow, 16> kDigitTable = {{
     {'0', ' '},
     {'1', '1'},
     {'2', '2'},
@@ -21,34 +22,41 @@ constinit const std::array<SpeedDialDigitRow, 16> g_SpeedDialDigitTable = {{
     {'F', 'M'},
 }};
 
-char SpeedDialNibbleToChar(uint8_t byte) { return g_SpeedDialDigitTable[byte & 0x0F].Dial; }
-
-char SpeedDialHighNibbleToChar(uint8_t byte) { return g_SpeedDialDigitTable[byte >> 4].Dial; }
-
-uint8_t SpeedDialCharToNibble(char c) {
-    // Nibble 0 stands for the blank only when unpacking; a blank packs as the end mark as well.
-    for (uint8_t n = 1; n < g_SpeedDialDigitTable.size(); ++n) {
-        if (g_SpeedDialDigitTable[n].Dial == c) return n;
-    }
-    return 0;
+// Nibble of every character; 0 for the characters not in the table (the blank among them).
+constexpr std::array<uint8_t, 256> BuildNibbles() {
+    std::array<uint8_t, 256> t{};
+    for (uint8_t n = 1; n < 16; ++n) t[static_cast<unsigned char>(kDigitTable[n].Dial)] = n;
+    return t;
 }
+constexpr std::array<uint8_t, 256> kNibbles = BuildNibbles();
+
+// The two dial characters of every byte value, low nibble first.
+constexpr std::array<std::array<char, 2>, 256> BuildDigitPairs() {
+    std::array<std::array<char, 2>, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) t[b] = {kDigitTable[b & 0x0F].Dial, kDigitTable[b >> 4].Dial};
+    return t;
+}
+constexpr std::array<std::array<char, 2>, 256> kDigitPairs = BuildDigitPairs();
+
+}  // namespace
+
+constinit const std::array<SpeedDialDigitRow, 16> g_SpeedDialDigitTable = kDigitTable;
+
+char SpeedDialNibbleToChar(uint8_t byte) { return kDigitTable[byte & 0x0F].Dial; }
+
+char SpeedDialHighNibbleToChar(uint8_t byte) { return kDigitTable[byte >> 4].Dial; }
+
+uint8_t SpeedDialCharToNibble(char c) { return kNibbles[static_cast<unsigned char>(c)]; }
 
 uint8_t SpeedDialCharToHighNibble(char c) { return static_cast<uint8_t>(SpeedDialCharToNibble(c) << 4); }
 
 void UnpackSpeedDialDigits(const uint8_t* packed, char* out) {
-    for (unsigned i = 0; i < kSpeedDialNumberBytes; ++i) {
-        out[2 * i] = SpeedDialNibbleToChar(packed[i]);
-        out[2 * i + 1] = SpeedDialHighNibbleToChar(packed[i]);
-    }
+    for (unsigned i = 0; i < kSpeedDialNumberBytes; ++i) std::memcpy(out + 2 * i, kDigitPairs[packed[i]].data(), 2);
 }
 
 uint8_t CompareDialDigits(const char* a, const char* b) {
-    for (unsigned i = 0; i < kSpeedDialNumberChars; ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]);
-        const auto cb = static_cast<unsigned char>(b[i]);
-        if (ca != cb) return ca > cb ? 1 : 2;
-    }
-    return 0;
+    const int c = std::memcmp(a, b, kSpeedDialNumberChars);  // unsigned byte order
+    return c == 0 ? 0 : (c > 0 ? 1 : 2);
 }
 
 unsigned SpeedDialTableEntries() { return IsSmallCapacity() ? kSpeedDialEntriesSmall : kSpeedDialEntries; }
