@@ -11,6 +11,8 @@
 #include "engine/startup.h"
 #include "engine/station_keys.h"
 #include "files/import_converters.h"
+#include "files/phone_book_csv.h"
+#include "files/record_files.h"
 #include "files/transfer_files.h"
 #include "files/data_files.h"
 #include "files/user_info.h"
@@ -237,6 +239,57 @@ TEST_F(DataFilesTest, KeyTransferFilesOfLongLabelsHoldNoNul) {
         EXPECT_EQ(bytes.find('\0'), std::string::npos) << name;
         ExpectWellFormedOutside("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n" + bytes);
         std::remove((dir + name).c_str());
+    }
+}
+
+// The phone-book CSV as the saving has the record files write it.
+std::string ExportedCsv(int kind) {
+    g_WorkFolderPtr = ::testing::TempDir();
+    g_RecordFileNamePtr = "golden-source.txt";
+    g_PhoneBookCsvMode = 1;
+    EXPECT_EQ(ExportRecordFile(kind), 0);
+    g_PhoneBookCsvMode = 0;
+    std::string csv;
+    EXPECT_TRUE(platform::ReadWholeFile(g_WorkFolderPtr + g_RecordFileNamePtr, &csv));
+    std::remove((g_WorkFolderPtr + g_RecordFileNamePtr).c_str());
+    return csv;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The four files of the factory image against the kept copies (gzip files beside this test);
+// MT_UPDATE_GOLDEN=1 writes them anew.
+TEST_F(DataFilesTest, FactoryImageGivesTheGoldenFiles) {
+    const std::string folder = std::string(MT_SOURCE_DIR) + "/tests/files/golden/";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"factory.dat1.gz", FormatDat1File(FixedTime())},
+        {"factory.dat2.gz", FormatDat2File(FixedTime(), 0, 0, 0)},
+        {"factory.dat3.gz", FormatDat3File(ExportedCsv(kRecordFileSpeedDial), FixedTime())},
+        {"factory.dat4.gz", FormatDat4File(ExportedCsv(kRecordFileExtension), FixedTime(), 0)},
+    };
+    const bool update = std::getenv("MT_UPDATE_GOLDEN") != nullptr;
+    for (const auto& file : files) {
+        const std::string path = folder + file.name;
+        if (update) {
+            const std::string plain = std::string(::testing::TempDir()) + "golden-plain";
+            ASSERT_TRUE(platform::WriteFileAtomically(plain, file.bytes));
+            ASSERT_EQ(std::system(("gzip -9nc '" + plain + "' > '" + path + "'").c_str()), 0);
+            std::remove(plain.c_str());
+        }
+        const std::string golden = RunCommand("gzip -dc '" + path + "'");
+        ASSERT_FALSE(golden.empty()) << path;
+        EXPECT_TRUE(golden == file.bytes) << file.name << " differs from its golden copy";
     }
 }
 
