@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,8 +77,12 @@ public:
 
 class RecordingControls : public DataFileControls {
 public:
-    void SetBusy(bool busy) override { changes.push_back(busy); }
+    void SetBusy(bool busy) override {
+        changes.push_back(busy);
+        if (busy && onBusy) onBusy();
+    }
     std::vector<bool> changes;
+    std::function<void()> onBusy;
 };
 
 void SetUserInfo(const char* name, const char* memo) {
@@ -396,6 +402,43 @@ TEST_F(DataFileIoTest, PhoneBookDataFileTakesTheUserRecordAndLeavesNoScratchFile
         EXPECT_EQ(FormatUserRecord(FixedTime()), user) << name;
     }
     EXPECT_EQ(Folder(), (std::vector<std::string>{"book.dat3", "ext.dat4"}));
+}
+
+TEST_F(DataFileIoTest, AFileThatGoesAwayOrLeavesNoRoomForTheScratchFileIsMissing) {
+    Save(kDataFilePhoneBook, "book.dat3");
+    Save(kDataFilePhoneBook, "book.csv");
+    Save(kDataFileSettings, "s.dat1");
+    // Taken away once the reading has started: roads A and B miss the file, road C cannot load it.
+    const struct {
+        int kind;
+        const char* name;
+        const char* text;
+    } gone[] = {
+        {kDataFilePhoneBook, "book.dat3", kDataFileMissingText},
+        {kDataFilePhoneBook, "book.csv", kDataFileMissingText},
+        {kDataFileSettings, "s.dat1", kDataFileReadErrorText},
+    };
+    for (const auto& c : gone) {
+        sink_.boxes.clear();
+        const std::string path = dir_ + c.name;
+        controls_.onBusy = [path] { std::remove(path.c_str()); };
+        Read(c.kind, c.name);
+        ASSERT_EQ(sink_.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(sink_.boxes[0].Text, c.text) << c.name;
+        EXPECT_EQ(sink_.boxes[0].Title, kDataFileErrorTitle);
+    }
+    controls_.onBusy = nullptr;
+    // A name so long that no scratch name fits beside it.
+    const std::string longName = std::string(246, 'a') + ".dat1";
+    std::ofstream(dir_ + longName) << "<root><USER>2026</USER></root>";
+    ASSERT_TRUE(std::filesystem::exists(dir_ + longName));
+    SetUserInfo("kept", "");
+    const std::string user = UserInfoBytes();
+    sink_.boxes.clear();
+    Read(kDataFileSettings, longName);
+    ASSERT_EQ(sink_.boxes.size(), 1u);
+    EXPECT_EQ(sink_.boxes[0].Text, kDataFileMissingText);
+    EXPECT_EQ(UserInfoBytes(), user);
 }
 
 TEST_F(DataFileIoTest, CsvNamesAreWrittenOnlyForPhoneBooks) {
