@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +35,16 @@ std::tm FixedTime() {
     return t;
 }
 
+// A folder of this process's own under the test temp folder (suites run in parallel).
+const std::string& OwnTempFolder() {
+    static const std::string folder = [] {
+        std::string templ = std::string(::testing::TempDir()) + "data_files.XXXXXX";
+        if (mkdtemp(templ.data()) == nullptr) std::abort();
+        return templ + "/";
+    }();
+    return folder;
+}
+
 std::vector<std::string> Lines(const std::string& text, const std::string& end) {
     std::vector<std::string> out;
     size_t pos = 0;
@@ -55,7 +67,7 @@ void ExpectWellFormedOutside(const std::string& bytes) {
     const size_t decl = copy.find("Shift_JIS");
     ASSERT_NE(decl, std::string::npos);
     copy.replace(decl, 9, "UTF-8");
-    const std::string path = std::string(::testing::TempDir()) + "outside-check.xml";
+    const std::string path = OwnTempFolder() + "outside-check.xml";
     ASSERT_TRUE(platform::WriteFileAtomically(path, copy));
     const std::string command = "iconv -f CP932 -t UTF-8 '" + path + "' | xmllint --noout - 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "rejected by iconv | xmllint";
@@ -231,7 +243,7 @@ TEST_F(DataFilesTest, LongKeyLabelsKeepTheKeyFileWellFormedAndReadable) {
 
 TEST_F(DataFilesTest, KeyTransferFilesOfLongLabelsHoldNoNul) {
     LoadLongLabels();
-    const std::string dir = std::string(::testing::TempDir());
+    const std::string dir = OwnTempFolder();
     ASSERT_EQ(WriteMultimaFiles(dir + "one-touch.txt", dir + "multima.txt", 0, 0), 1);
     for (const char* name : {"one-touch.txt", "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt"}) {
         std::string bytes;
@@ -244,7 +256,7 @@ TEST_F(DataFilesTest, KeyTransferFilesOfLongLabelsHoldNoNul) {
 
 // The phone-book CSV as the saving has the record files write it.
 std::string ExportedCsv(int kind) {
-    g_WorkFolderPtr = ::testing::TempDir();
+    g_WorkFolderPtr = OwnTempFolder();
     g_RecordFileNamePtr = "golden-source.txt";
     g_PhoneBookCsvMode = 1;
     EXPECT_EQ(ExportRecordFile(kind), 0);
@@ -282,7 +294,7 @@ TEST_F(DataFilesTest, FactoryImageGivesTheGoldenFiles) {
     for (const auto& file : files) {
         const std::string path = folder + file.name;
         if (update) {
-            const std::string plain = std::string(::testing::TempDir()) + "golden-plain";
+            const std::string plain = OwnTempFolder() + "golden-plain";
             ASSERT_TRUE(platform::WriteFileAtomically(plain, file.bytes));
             ASSERT_EQ(std::system(("gzip -9nc '" + plain + "' > '" + path + "'").c_str()), 0);
             std::remove(plain.c_str());
