@@ -37,32 +37,21 @@ void ResetBook() {
     ResetStationUseLists();
 }
 
+// Argument 0: into an empty book; 1: the same book again over itself, so that every store first
+// takes the entry's old slot out of the number index.
 void BM_StoreWholeSpeedDialBook(benchmark::State& state) {
-    ResetBook();
-    const std::vector<SpeedDialText> book = FullBook();
-    std::vector<SpeedDialText> work(book.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::memset(g_SpeedDialIndex, 0, sizeof(uint16_t) * kSpeedDialIndexSlots);
-        std::memset(g_SpeedDialArea, 0, kSpeedDialEntries * kSpeedDialRecordSize);
-        work = book;
-        state.ResumeTiming();
-        for (unsigned e = 0; e < kSpeedDialEntries; ++e)
-            benchmark::DoNotOptimize(StoreSpeedDial(static_cast<uint16_t>(e), work[e].Bytes()));
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kSpeedDialEntries);
-}
-BENCHMARK(BM_StoreWholeSpeedDialBook)->Unit(benchmark::kMillisecond);
-
-// The same book stored again over itself: every store first takes the entry's old slot out.
-void BM_RestoreWholeSpeedDialBook(benchmark::State& state) {
+    const bool over = state.range(0) != 0;
     ResetBook();
     const std::vector<SpeedDialText> book = FullBook();
     std::vector<SpeedDialText> work = book;
-    for (unsigned e = 0; e < kSpeedDialEntries; ++e) StoreSpeedDial(static_cast<uint16_t>(e), work[e].Bytes());
+    for (unsigned e = 0; e < kSpeedDialEntries; ++e)
+        StoreSpeedDial(static_cast<uint16_t>(e), work[e].Bytes());
     for (auto _ : state) {
         state.PauseTiming();
+        if (!over) {
+            std::memset(g_SpeedDialIndex, 0, sizeof(uint16_t) * kSpeedDialIndexSlots);
+            std::memset(g_SpeedDialArea, 0, kSpeedDialEntries * kSpeedDialRecordSize);
+        }
         work = book;
         state.ResumeTiming();
         for (unsigned e = 0; e < kSpeedDialEntries; ++e)
@@ -71,12 +60,13 @@ void BM_RestoreWholeSpeedDialBook(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSpeedDialEntries);
 }
-BENCHMARK(BM_RestoreWholeSpeedDialBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreWholeSpeedDialBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RenderSpeedDialList(benchmark::State& state) {
     ResetBook();
     std::vector<SpeedDialText> work = FullBook();
-    for (unsigned e = 0; e < kSpeedDialEntries; ++e) StoreSpeedDial(static_cast<uint16_t>(e), work[e].Bytes());
+    for (unsigned e = 0; e < kSpeedDialEntries; ++e)
+        StoreSpeedDial(static_cast<uint16_t>(e), work[e].Bytes());
     for (auto _ : state) {
         benchmark::DoNotOptimize(RenderSpeedDialList(0));
         benchmark::ClobberMemory();

@@ -24,7 +24,8 @@ size_t PutField(LineRecord& line, unsigned column, const char* text, unsigned co
 
 // Writes a number of `digits` digits with leading zeros, without a terminator.
 void PutDigits(LineRecord& line, unsigned column, unsigned value, unsigned digits) {
-    for (unsigned i = digits; i-- > 0; value /= 10) line.Text[column + i] = static_cast<char>('0' + value % 10);
+    for (unsigned i = digits; i-- > 0; value /= 10)
+        line.Text[column + i] = static_cast<char>('0' + value % 10);
 }
 
 void BlankLines(unsigned count) {
@@ -67,8 +68,10 @@ int RenderExtensionList(uint16_t first, int /*unused*/) {
     BlankLines(kExtensionListLines);
     unsigned n = 0;
     uint16_t start = first;
-    if (start > 0 && NextListPort(static_cast<uint16_t>(start - 1)) > start) start = NextListPort(static_cast<uint16_t>(start - 1));
-    for (uint16_t port = start; port <= kLastExtensionPort && n < kExtensionListLines; port = NextListPort(port)) {
+    if (start > 0 && NextListPort(static_cast<uint16_t>(start - 1)) > start)
+        start = NextListPort(static_cast<uint16_t>(start - 1));
+    for (uint16_t port = start; port <= kLastExtensionPort && n < kExtensionListLines;
+         port = NextListPort(port)) {
         LineRecord& line = g_LineBuffer[n++];
         PutDigits(line, kExtensionLinePortColumn, port, 3);
         SpeedDialText r{};
@@ -81,7 +84,9 @@ int RenderExtensionList(uint16_t first, int /*unused*/) {
 }
 
 int MeasureSpeedDialList(int port) {
-    if (port == 0) g_ListSize = static_cast<int32_t>(SpeedDialTableEntries());
-    else g_ListSize = IsSmallCapacity() ? 10 : 20;
+    if (port == 0)
+        g_ListSize = static_cast<int32_t>(SpeedDialTableEntries());
+    else
+        g_ListSize = IsSmallCapacity() ? 10 : 20;
     return 1;
 }

@@ -11,7 +11,16 @@
 uint8_t g_SpeedDialCopyA[kSpeedDialRecords * kSpeedDialRecordSize];
 uint8_t g_SpeedDialCopyB[kSpeedDialRecords * kSpeedDialRecordSize];
 uint8_t g_SpeedDialPendingUse[kSpeedDialEntries * kSpeedDialRecordSize];
-StationUseList g_StationUseLists[kStationUseLists];
+namespace {
+constexpr std::array<StationUseList, kStationUseLists> FreeStationUseLists() {
+    std::array<StationUseList, kStationUseLists> lists{};
+    for (StationUseList& list : lists) {
+        for (int32_t& slot : list.Slots) slot = -1;
+    }
+    return lists;
+}
+}  // namespace
+std::array<StationUseList, kStationUseLists> g_StationUseLists = FreeStationUseLists();
 int32_t g_PhoneBookDuplicateCheck = 0;
 int32_t g_SpeedDialUsageError = 0;
 int32_t g_SpeedDialUsageErrorEntry = 0;
@@ -31,12 +40,22 @@ constexpr unsigned kUseField = kSpeedDialUseChars + 1;
 constexpr unsigned kGroupField = kSpeedDialGroupChars + 1;
 constexpr unsigned kPendingMarkerChars = 2;
 
-uint8_t* Entry(uint8_t* area, unsigned entry) { return area + entry * kSpeedDialRecordSize; }
-uint8_t* U(char* p) { return reinterpret_cast<uint8_t*>(p); }
+uint8_t* Entry(uint8_t* area, unsigned entry) {
+    return area + entry * kSpeedDialRecordSize;
+}
+uint8_t* U(char* p) {
+    return reinterpret_cast<uint8_t*>(p);
+}
 
-bool IsLeadByte(uint8_t c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFE); }
-bool IsReplacedByBlank(uint8_t c) { return c == ',' || c == '"' || c == '\\' || c == '<' || c == '>'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLeadByte(uint8_t c) {
+    return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFE);
+}
+bool IsReplacedByBlank(uint8_t c) {
+    return c == ',' || c == '"' || c == '\\' || c == '<' || c == '>';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool IsDialChar(char c) {
     return IsDigit(c) || c == '#' || c == '*' || c == 'P' || c == '-' || c == 'M';
 }
@@ -89,7 +108,8 @@ void PackNumber(char* record, uint8_t* stored) {
     char* number = record + kSpeedDialNumberField;
     std::memset(stored, 0, kNumberField);
     for (unsigned i = 0; i < kSpeedDialNumberChars; i += 2) {
-        const uint8_t b = static_cast<uint8_t>(SpeedDialCharToNibble(number[i]) | SpeedDialCharToHighNibble(number[i + 1]));
+        const uint8_t b =
+            static_cast<uint8_t>(SpeedDialCharToNibble(number[i]) | SpeedDialCharToHighNibble(number[i + 1]));
         stored[i / 2] = b;
         if (b == 0) number[i] = '\0';
     }
@@ -108,7 +128,8 @@ void StoreNumber(char* record, uint8_t* target, const uint8_t* old) {
 // rest of the field is zero.
 void CopyText(uint8_t* to, const char* from, unsigned chars, unsigned width) {
     std::memset(to, 0, width);
-    for (unsigned i = 0; i < chars && from[i] != '\0'; ++i) to[i] = from[i] == ',' ? ' ' : static_cast<uint8_t>(from[i]);
+    for (unsigned i = 0; i < chars && from[i] != '\0'; ++i)
+        to[i] = from[i] == ',' ? ' ' : static_cast<uint8_t>(from[i]);
 }
 
 void StoreReadingAndName(const char* record, uint8_t* target, unsigned chars) {
@@ -121,7 +142,9 @@ void ClearFields(uint8_t* r) {
     std::memset(r + kSpeedDialUseField, 0, kSpeedDialRecordSize - kSpeedDialUseField);
 }
 
-bool HasNumber(const uint8_t* stored) { return stored[kSpeedDialNumberField] != 0; }
+bool HasNumber(const uint8_t* stored) {
+    return stored[kSpeedDialNumberField] != 0;
+}
 
 // ---- Station use lists.
 
@@ -177,7 +200,9 @@ bool UseStepRuns(const char* record) {
     return IsDigit(use[0]) || IsDigit(use[1]) || IsDigit(use[2]) || (use[2] == '\0' && use[3] == '\0');
 }
 
-unsigned UseLength(const char* record) { return static_cast<unsigned>(strnlen(record + kSpeedDialUseField, kUseField)); }
+unsigned UseLength(const char* record) {
+    return static_cast<unsigned>(strnlen(record + kSpeedDialUseField, kUseField));
+}
 
 // Stores the accepted use; a use of exactly three characters (counted by the caller, before any
 // rewrite) sets the record's group to "01" and its trunk group to 0.
@@ -203,7 +228,47 @@ void RaiseUsageError(unsigned entry) {
     g_SpeedDialUsageErrorEntry = static_cast<int32_t>(entry);
 }
 
-bool InTable(unsigned entry) { return entry < SpeedDialTableEntries(); }
+// Which store runs the use step: the current area, the block re-store into copy A, or the staged
+// store into copy B. The copy paths take a use of 0 or out of range for an entry with a number
+// and raise the usage error for it.
+enum class UsePath : uint8_t { Current, CopyA, Staged };
+
+struct UseStepResult {
+    bool Accepted = false;
+    bool ListFull = false;  // a station use whose list has no room for the entry
+    bool UsageError = false;
+};
+
+UseStepResult RunUseStep(unsigned entry, char* record, uint8_t* target, UsePath path) {
+    UseStepResult r;
+    if (!UseStepRuns(record)) return r;
+    const unsigned length = UseLength(record);
+    const int v = SpeedDialUseValue(record + kSpeedDialUseField);
+    const int s = StationList(v);
+    const bool checked = path != UsePath::Current && HasNumber(target);
+    if (v >= 0 && v <= 7) {
+        RemoveFromLists(static_cast<int>(entry));
+        r.Accepted = true;
+        r.UsageError = v == 0 && checked;
+        if (v > 0 && path == UsePath::Staged) {  // the plain value: "003" becomes "3"
+            record[kSpeedDialUseField] = static_cast<char>('0' + v);
+            record[kSpeedDialUseField + 1] = '\0';
+        }
+    } else if (s >= 0) {
+        r.Accepted = PlaceInList(s, static_cast<int>(entry));
+        r.ListFull = !r.Accepted;
+    } else if (checked) {
+        r.Accepted = true;
+        r.UsageError = true;
+    }
+    if (r.UsageError) RaiseUsageError(entry);
+    if (r.Accepted) AcceptUse(record, target, length);
+    return r;
+}
+
+bool InTable(unsigned entry) {
+    return entry < SpeedDialTableEntries();
+}
 
 bool IsLastOfBlock(unsigned entry) {
     return entry % kBlockEntries == kBlockEntries - 1 || entry + 1 == SpeedDialTableEntries();
@@ -227,7 +292,8 @@ void CheckDuplicates(unsigned entry, const char* record) {
     for (unsigned k = 0; k < entries; ++k) {
         const uint8_t* other = Entry(g_SpeedDialCopyA, k);
         // Unpacking is one-to-one, so equal packed bytes are equal dial texts.
-        if (k == entry || !HasNumber(other) || std::memcmp(other, stored, kSpeedDialNumberBytes) != 0) continue;
+        if (k == entry || !HasNumber(other) || std::memcmp(other, stored, kSpeedDialNumberBytes) != 0)
+            continue;
         if (SpeedDialUseValue(reinterpret_cast<const char*>(other + kSpeedDialUseField)) != use) continue;
         if (g_SpeedDialDuplicateCount == 0) {
             g_SpeedDialDuplicatePair[0][0] = static_cast<int32_t>(k < entry ? k : entry);
@@ -248,14 +314,21 @@ uint8_t ReadFrom(const uint8_t* area, uint16_t entry, char* out, bool defaultGro
     for (unsigned i = 0; i < kSpeedDialNumberChars; ++i) {
         if (out[i] == ' ') out[i] = '\0';
     }
-    std::memcpy(out + kSpeedDialReadingField, stored + kSpeedDialReadingField, strnlen(reinterpret_cast<const char*>(stored + kSpeedDialReadingField), kSpeedDialReadingChars));
-    std::memcpy(out + kSpeedDialNameField, stored + kSpeedDialNameField, strnlen(reinterpret_cast<const char*>(stored + kSpeedDialNameField), kSpeedDialNameChars));
+    std::memcpy(
+        out + kSpeedDialReadingField, stored + kSpeedDialReadingField,
+        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialReadingField), kSpeedDialReadingChars));
+    std::memcpy(out + kSpeedDialNameField, stored + kSpeedDialNameField,
+                strnlen(reinterpret_cast<const char*>(stored + kSpeedDialNameField), kSpeedDialNameChars));
     out[kSpeedDialUseField] = '0';
-    const size_t useLength = strnlen(reinterpret_cast<const char*>(stored + kSpeedDialUseField), kSpeedDialUseChars);
+    const size_t useLength =
+        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialUseField), kSpeedDialUseChars);
     if (useLength > 0) std::memcpy(out + kSpeedDialUseField, stored + kSpeedDialUseField, useLength);
-    const size_t groupLength = strnlen(reinterpret_cast<const char*>(stored + kSpeedDialGroupField), kSpeedDialGroupChars);
-    if (groupLength > 0) std::memcpy(out + kSpeedDialGroupField, stored + kSpeedDialGroupField, groupLength);
-    else if (defaultGroup) std::memcpy(out + kSpeedDialGroupField, "01", 2);
+    const size_t groupLength =
+        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialGroupField), kSpeedDialGroupChars);
+    if (groupLength > 0)
+        std::memcpy(out + kSpeedDialGroupField, stored + kSpeedDialGroupField, groupLength);
+    else if (defaultGroup)
+        std::memcpy(out + kSpeedDialGroupField, "01", 2);
     out[kSpeedDialTrunkGroupField] = static_cast<char>(stored[kSpeedDialTrunkGroupField] + '0');
     return 1;
 }
@@ -263,10 +336,7 @@ uint8_t ReadFrom(const uint8_t* area, uint16_t entry, char* out, bool defaultGro
 }  // namespace
 
 void ResetStationUseLists() {
-    for (StationUseList& list : g_StationUseLists) {
-        for (int32_t& slot : list.Slots) slot = -1;
-        list.Count = 0;
-    }
+    g_StationUseLists = FreeStationUseLists();
 }
 
 int SpeedDialUseValue(const char* use) {
@@ -291,25 +361,12 @@ uint8_t StoreSpeedDial(uint16_t entry, char* record) {
     StoreNumber(record, target, old);
     StoreReadingAndName(record, target, kSpeedDialNameChars);
 
-    if (UseStepRuns(record)) {
-        const unsigned length = UseLength(record);
-        const int v = SpeedDialUseValue(record + kSpeedDialUseField);
-        const int s = StationList(v);
-        bool accepted = false;
-        if (v >= 0 && v <= 7) {
-            RemoveFromLists(entry);
-            accepted = true;
-        } else if (s >= 0) {
-            if (!PlaceInList(s, entry)) {
-                // No room for this station's use: the entry stays exactly as it was.
-                std::memcpy(target, old, sizeof old);
-                std::memcpy(record + kSpeedDialGroupField, old + kSpeedDialGroupField, kGroupField);
-                record[kSpeedDialTrunkGroupField] = static_cast<char>(old[kSpeedDialTrunkGroupField]);
-                return 2;
-            }
-            accepted = true;
-        }
-        if (accepted) AcceptUse(record, target, length);
+    if (RunUseStep(entry, record, target, UsePath::Current).ListFull) {
+        // No room for this station's use: the entry stays exactly as it was.
+        std::memcpy(target, old, sizeof old);
+        std::memcpy(record + kSpeedDialGroupField, old + kSpeedDialGroupField, kGroupField);
+        record[kSpeedDialTrunkGroupField] = static_cast<char>(old[kSpeedDialTrunkGroupField]);
+        return 2;
     }
 
     StoreGroup(record, target);
@@ -341,23 +398,7 @@ uint8_t StoreSpeedDialTo(uint16_t entry, char* record, uint8_t /*target: copy A*
     if (g_PhoneBookDuplicateCheck == 1) CheckDuplicates(entry, record);
     StoreReadingAndName(record, target, kSpeedDialNameChars);
 
-    if (UseStepRuns(record)) {
-        const unsigned length = UseLength(record);
-        const int v = SpeedDialUseValue(record + kSpeedDialUseField);
-        const int s = StationList(v);
-        bool accepted = false;
-        if (v >= 0 && v <= 7) {
-            if (v == 0 && HasNumber(target)) RaiseUsageError(entry);
-            RemoveFromLists(entry);
-            accepted = true;
-        } else if (s >= 0) {
-            accepted = PlaceInList(s, entry);
-        } else if (HasNumber(target)) {
-            RaiseUsageError(entry);
-            accepted = true;
-        }
-        if (accepted) AcceptUse(record, target, length);
-    }
+    RunUseStep(entry, record, target, UsePath::CopyA);
 
     StoreGroup(record, target);
     StoreTrunkGroup(record, target);
@@ -382,46 +423,23 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
     if (blank) {
         std::memset(target + kSpeedDialUseField, 0, kSpeedDialRecordSize - kSpeedDialUseField);
     } else {
-        if (UseStepRuns(record)) {
-            const unsigned length = UseLength(record);
-            const int v = SpeedDialUseValue(record + kSpeedDialUseField);
-            const int s = StationList(v);
-            bool accepted = false;
-            if (v >= 0 && v <= 7) {
-                RemoveFromLists(entry);
-                if (v == 0 && HasNumber(target)) {
-                    RaiseUsageError(entry);
-                    result = 1;
-                }
-                if (v > 0) {  // the plain value: "003" becomes "3"
-                    record[kSpeedDialUseField] = static_cast<char>('0' + v);
-                    record[kSpeedDialUseField + 1] = '\0';
-                }
-                accepted = true;
-            } else if (s >= 0) {
-                accepted = PlaceInList(s, entry);
-                if (!accepted) {
-                    std::memcpy(pending, target, kSpeedDialRecordSize);
-                    std::memcpy(pending + kSpeedDialUseField, record + kSpeedDialUseField, kSpeedDialUseChars);
-                    pending[kSpeedDialUseField + kSpeedDialUseChars] = 0;
-                    std::memcpy(pending + kPendingMarkerField, "NG", kPendingMarkerChars);
-                }
-            } else if (HasNumber(target)) {
-                RaiseUsageError(entry);
-                result = 1;
-                accepted = true;
-            }
-            if (accepted) {
-                AcceptUse(record, target, length);
-                std::memset(pending + kPendingMarkerField, ' ', kPendingMarkerChars);
-            }
+        const UseStepResult use = RunUseStep(entry, record, target, UsePath::Staged);
+        if (use.UsageError) result = 1;
+        if (use.ListFull) {
+            // The request waits for room in the station's list: the block re-store takes it up.
+            std::memcpy(pending, target, kSpeedDialRecordSize);
+            std::memcpy(pending + kSpeedDialUseField, record + kSpeedDialUseField, kSpeedDialUseChars);
+            pending[kSpeedDialUseField + kSpeedDialUseChars] = 0;
+            std::memcpy(pending + kPendingMarkerField, "NG", kPendingMarkerChars);
         }
+        if (use.Accepted) std::memset(pending + kPendingMarkerField, ' ', kPendingMarkerChars);
         StoreGroup(record, target);
         StoreTrunkGroup(record, target);
     }
 
     // Deletion: use "0" with no number.
-    if (std::strncmp(record + kSpeedDialUseField, "0", kUseField) == 0 && record[kSpeedDialNumberField] == '\0') {
+    if (std::strncmp(record + kSpeedDialUseField, "0", kUseField) == 0 &&
+        record[kSpeedDialNumberField] == '\0') {
         ClearFields(target);
         result = 0;
         if (g_SpeedDialUsageErrorEntry == entry) {
@@ -441,14 +459,15 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
         ReadSpeedDialCopyB(static_cast<uint16_t>(e), r.Bytes());
         uint8_t* p = Entry(g_SpeedDialPendingUse, e);
         if (std::memcmp(p + kPendingMarkerField, "NG", kPendingMarkerChars) == 0) {
-            const int s = StationList(SpeedDialUseValue(reinterpret_cast<const char*>(p + kSpeedDialUseField)));
+            const int s =
+                StationList(SpeedDialUseValue(reinterpret_cast<const char*>(p + kSpeedDialUseField)));
             const bool content = r.Number[0] != '\0' || r.Reading[0] != '\0' || r.Name[0] != '\0';
             if (s >= 0 && g_StationUseLists[s].Count < static_cast<int32_t>(kStationUseSlots) && content) {
                 std::memcpy(r.Use, p + kSpeedDialUseField, kUseField);
                 r.Use[kSpeedDialUseChars] = '\0';
                 std::memset(p + kPendingMarkerField, ' ', kPendingMarkerChars);
-            } else if (s >= 0 && g_StationUseLists[s].Count >= static_cast<int32_t>(kStationUseSlots) && r.Number[0] == '\0' &&
-                       SpeedDialUseValue(r.Use) == 0) {
+            } else if (s >= 0 && g_StationUseLists[s].Count >= static_cast<int32_t>(kStationUseSlots) &&
+                       r.Number[0] == '\0' && SpeedDialUseValue(r.Use) == 0) {
                 r = SpeedDialText{};
             }
         }
@@ -460,9 +479,15 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
 // ---------------------------------------------------------------------------------------------
 // Reads
 // ---------------------------------------------------------------------------------------------
-uint8_t ReadSpeedDial(uint16_t entry, char* out) { return ReadFrom(g_SpeedDialArea, entry, out, true); }
-uint8_t ReadSpeedDialCopyA(uint16_t entry, char* out) { return ReadFrom(g_SpeedDialCopyA, entry, out, false); }
-uint8_t ReadSpeedDialCopyB(uint16_t entry, char* out) { return ReadFrom(g_SpeedDialCopyB, entry, out, false); }
+uint8_t ReadSpeedDial(uint16_t entry, char* out) {
+    return ReadFrom(g_SpeedDialArea, entry, out, true);
+}
+uint8_t ReadSpeedDialCopyA(uint16_t entry, char* out) {
+    return ReadFrom(g_SpeedDialCopyA, entry, out, false);
+}
+uint8_t ReadSpeedDialCopyB(uint16_t entry, char* out) {
+    return ReadFrom(g_SpeedDialCopyB, entry, out, false);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Extension phone book
@@ -475,7 +500,9 @@ uint8_t ExtensionBookSlot(uint16_t port) {
 }
 
 namespace {
-bool ExtensionPortHeld(uint16_t port) { return ExtensionBookSlot(port) != 255 && !(port >= 150 && port <= 155); }
+bool ExtensionPortHeld(uint16_t port) {
+    return ExtensionBookSlot(port) != 255 && !(port >= 150 && port <= 155);
+}
 }  // namespace
 
 uint8_t StoreExtensionBookEntry(uint16_t block, uint16_t port, char* record) {
@@ -513,8 +540,12 @@ uint8_t ReadExtensionBookEntry(uint16_t block, uint16_t port, char* out) {
             out[kSpeedDialNumberField + i] = c;
         }
     }
-    std::memcpy(out + kSpeedDialReadingField, stored + kSpeedDialReadingField, strnlen(reinterpret_cast<const char*>(stored + kSpeedDialReadingField), kExtensionBookTextChars));
-    std::memcpy(out + kSpeedDialNameField, stored + kSpeedDialNameField, strnlen(reinterpret_cast<const char*>(stored + kSpeedDialNameField), kExtensionBookTextChars));
+    std::memcpy(
+        out + kSpeedDialReadingField, stored + kSpeedDialReadingField,
+        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialReadingField), kExtensionBookTextChars));
+    std::memcpy(
+        out + kSpeedDialNameField, stored + kSpeedDialNameField,
+        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialNameField), kExtensionBookTextChars));
     return 1;
 }
 

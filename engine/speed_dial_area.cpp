@@ -1,5 +1,6 @@
 #include "engine/speed_dial_area.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -42,29 +43,57 @@ constexpr std::array<std::array<char, 2>, 256> kDigitPairs = BuildDigitPairs();
 
 constinit const std::array<SpeedDialDigitRow, 16> g_SpeedDialDigitTable = kDigitTable;
 
-char SpeedDialNibbleToChar(uint8_t byte) { return kDigitTable[byte & 0x0F].Dial; }
+char SpeedDialNibbleToChar(uint8_t byte) {
+    return kDigitTable[byte & 0x0F].Dial;
+}
 
-char SpeedDialHighNibbleToChar(uint8_t byte) { return kDigitTable[byte >> 4].Dial; }
+char SpeedDialHighNibbleToChar(uint8_t byte) {
+    return kDigitTable[byte >> 4].Dial;
+}
 
-uint8_t SpeedDialCharToNibble(char c) { return kNibbles[static_cast<unsigned char>(c)]; }
+uint8_t SpeedDialCharToNibble(char c) {
+    return kNibbles[static_cast<unsigned char>(c)];
+}
 
-uint8_t SpeedDialCharToHighNibble(char c) { return static_cast<uint8_t>(SpeedDialCharToNibble(c) << 4); }
+uint8_t SpeedDialCharToHighNibble(char c) {
+    return static_cast<uint8_t>(SpeedDialCharToNibble(c) << 4);
+}
 
 void UnpackSpeedDialDigits(const uint8_t* packed, char* out) {
-    for (unsigned i = 0; i < kSpeedDialNumberBytes; ++i) std::memcpy(out + 2 * i, kDigitPairs[packed[i]].data(), 2);
+    for (unsigned i = 0; i < kSpeedDialNumberBytes; ++i)
+        std::memcpy(out + 2 * i, kDigitPairs[packed[i]].data(), 2);
 }
 
 uint8_t CompareDialDigits(const char* a, const char* b) {
-    const int c = std::memcmp(a, b, kSpeedDialNumberChars);  // unsigned byte order
-    return c == 0 ? 0 : (c > 0 ? 1 : 2);
+    // Unsigned byte order, eight characters at a time: as big-endian words, the first differing
+    // byte decides.
+    static_assert(kSpeedDialNumberChars % 8 == 0);
+    for (unsigned i = 0; i < kSpeedDialNumberChars; i += 8) {
+        uint64_t wa;
+        uint64_t wb;
+        std::memcpy(&wa, a + i, 8);
+        std::memcpy(&wb, b + i, 8);
+        if (wa == wb) continue;
+        if constexpr (std::endian::native == std::endian::little) {
+            wa = __builtin_bswap64(wa);
+            wb = __builtin_bswap64(wb);
+        }
+        return wa > wb ? 1 : 2;
+    }
+    return 0;
 }
 
-unsigned SpeedDialTableEntries() { return IsSmallCapacity() ? kSpeedDialEntriesSmall : kSpeedDialEntries; }
+unsigned SpeedDialTableEntries() {
+    return IsSmallCapacity() ? kSpeedDialEntriesSmall : kSpeedDialEntries;
+}
 
-unsigned ExtensionBookBlockRecords() { return IsSmallCapacity() ? 10 : 32; }
+unsigned ExtensionBookBlockRecords() {
+    return IsSmallCapacity() ? 10 : 32;
+}
 
 unsigned ExtensionBookRecords() {
-    return kSpeedDialRecords - (IsSmallCapacity() ? kExtensionBookFirstRecordSmall : kExtensionBookFirstRecord);
+    return kSpeedDialRecords -
+           (IsSmallCapacity() ? kExtensionBookFirstRecordSmall : kExtensionBookFirstRecord);
 }
 
 uint8_t* ExtensionBookRecord(uint8_t* area, unsigned block, unsigned slot) {

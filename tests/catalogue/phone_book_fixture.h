@@ -38,8 +38,9 @@ inline void ResetPhoneBooks() {
 }
 
 // A text record; the trunk group is the binary value a store takes.
-inline SpeedDialText Text(const std::string& number, const std::string& reading = "", const std::string& name = "",
-                          const std::string& use = "", const std::string& group = "", uint8_t trunk = 0) {
+inline SpeedDialText Text(const std::string& number, const std::string& reading = "",
+                          const std::string& name = "", const std::string& use = "",
+                          const std::string& group = "", uint8_t trunk = 0) {
     SpeedDialText r{};
     std::memcpy(r.Number, number.data(), std::min(number.size(), sizeof r.Number));
     std::memcpy(r.Reading, reading.data(), std::min(reading.size(), sizeof r.Reading));
@@ -50,11 +51,19 @@ inline SpeedDialText Text(const std::string& number, const std::string& reading 
     return r;
 }
 
-inline uint8_t* Stored(uint8_t* area, unsigned entry) { return area + entry * kSpeedDialRecordSize; }
-inline std::string Bytes(const uint8_t* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
-inline std::string Field(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+inline uint8_t* Stored(uint8_t* area, unsigned entry) {
+    return area + entry * kSpeedDialRecordSize;
+}
+inline std::string Bytes(const uint8_t* p, size_t n) {
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+inline std::string Field(const char* p, size_t n) {
+    return std::string(p, strnlen(p, n));
+}
 
-inline uint8_t Store(unsigned entry, SpeedDialText r) { return StoreSpeedDial(static_cast<uint16_t>(entry), r.Bytes()); }
+inline uint8_t Store(unsigned entry, SpeedDialText r) {
+    return StoreSpeedDial(static_cast<uint16_t>(entry), r.Bytes());
+}
 inline uint8_t Staged(unsigned entry, SpeedDialText r) {
     return StoreSpeedDialStaged(static_cast<uint16_t>(entry), r.Bytes(), 0);
 }
@@ -65,7 +74,9 @@ inline SpeedDialText Read(uint8_t (*reader)(uint16_t, char*), unsigned entry) {
     return r;
 }
 
-inline int StationCount(unsigned station) { return g_StationUseLists[station <= 148 ? station - 101 : station - 109].Count; }
+inline int StationCount(unsigned station) {
+    return g_StationUseLists[station <= 148 ? station - 101 : station - 109].Count;
+}
 
 class PhoneBookTest : public ::testing::TestWithParam<Layout> {
   protected:

@@ -23,7 +23,9 @@ std::string Key(const char* command) {
     return s;
 }
 
-bool Linked(const uint16_t* pairs, unsigned row) { return pairs[2 * row] != 0 && pairs[2 * row + 1] != 0; }
+bool Linked(const uint16_t* pairs, unsigned row) {
+    return pairs[2 * row] != 0 && pairs[2 * row + 1] != 0;
+}
 
 class HandlerServicesTest : public ::testing::Test {
   protected:
@@ -35,11 +37,11 @@ TEST_F(HandlerServicesTest, AnswersTheCallersRelyOn) {
         const char* command;
         const char* line;
     } cases[] = {
-        {"*082101#", "082=101-101c"},         // READ: value after "-", then "c"; the extension book
-                                              // takes the number from column 8 up to the "c"
-        {"*082301310#", "082=301-310P"},      // SET: stored and read back, then "P"
-        {"*08210125#", "--P"},                // SET refusing the input
-        {"*030101#0512#", "030=101,,05-12P"}, // 030 answers "P" and leaves the request
+        {"*082101#", "082=101-101c"},          // READ: value after "-", then "c"; the extension book
+                                               // takes the number from column 8 up to the "c"
+        {"*082301310#", "082=301-310P"},       // SET: stored and read back, then "P"
+        {"*08210125#", "--P"},                 // SET refusing the input
+        {"*030101#0512#", "030=101,,05-12P"},  // 030 answers "P" and leaves the request
     };
     for (const auto& c : cases) EXPECT_EQ(Key(c.command), c.line) << c.command;
 }

@@ -13,7 +13,8 @@ namespace {
 using namespace phone_book_fixture;
 
 class SpeedDialStoreTest : public PhoneBookTest {};
-INSTANTIATE_TEST_SUITE_P(Layouts, SpeedDialStoreTest, ::testing::Values(Layout::Large, Layout::Small), LayoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, SpeedDialStoreTest, ::testing::Values(Layout::Large, Layout::Small),
+                         LayoutName);
 
 TEST_P(SpeedDialStoreTest, NumbersPackTwoDialCharactersPerByteAndReadBack) {
     const struct {
@@ -24,7 +25,8 @@ TEST_P(SpeedDialStoreTest, NumbersPackTwoDialCharactersPerByteAndReadBack) {
         {"0*#P-M", {0xBA, 0xDC, 0xFE}},
         {"9", {0x09}},
         {"", {}},
-        {"123456789012345678901234", {0x21, 0x43, 0x65, 0x87, 0xA9, 0x21, 0x43, 0x65, 0x87, 0xA9, 0x21, 0x43}},
+        {"123456789012345678901234",
+         {0x21, 0x43, 0x65, 0x87, 0xA9, 0x21, 0x43, 0x65, 0x87, 0xA9, 0x21, 0x43}},
     };
     unsigned entry = 1;
     for (const auto& c : cases) {
@@ -35,10 +37,13 @@ TEST_P(SpeedDialStoreTest, NumbersPackTwoDialCharactersPerByteAndReadBack) {
         EXPECT_EQ(std::vector<uint8_t>(s, s + 25), expected) << c.number;
         EXPECT_EQ(Bytes(s + 25, 21), std::string("\xB6\xB0") + std::string(19, '\0'));
         EXPECT_EQ(Bytes(s + 46, 21), std::string("NAME") + std::string(17, '\0'));
-        EXPECT_EQ(Bytes(s + 71, 8), std::string("1\0\0\0" "05\0\x07", 8));
+        EXPECT_EQ(Bytes(s + 71, 8), std::string("1\0\0\0"
+                                                "05\0\x07",
+                                                8));
 
         const SpeedDialText r = Read(ReadSpeedDial, entry);
-        EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(r.Number), 25), std::string(c.number) + std::string(25 - strlen(c.number), '\0'));
+        EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(r.Number), 25),
+                  std::string(c.number) + std::string(25 - strlen(c.number), '\0'));
         EXPECT_EQ(Field(r.Reading, 21), "\xB6\xB0");
         EXPECT_EQ(Field(r.Name, 21), "NAME");
         EXPECT_EQ(Field(r.Use, 4), "1");
@@ -176,16 +181,23 @@ TEST_P(SpeedDialStoreTest, StagedBlockOfFiftyIsReStoredIntoCopyA) {
     ASSERT_EQ(Store(10, Text("777", "", "OLD", "1")), 1);
     ASSERT_EQ(Store(20, Text("888", "", "KEEP", "1")), 1);
     SyncSpeedDialCopies(0);
-    std::memcpy(Stored(g_SpeedDialCopyA, 41), Stored(g_SpeedDialArea, 10), kSpeedDialRecordSize);  // stale in A only
+    std::memcpy(Stored(g_SpeedDialCopyA, 41), Stored(g_SpeedDialArea, 10),
+                kSpeedDialRecordSize);  // stale in A only
 
     for (unsigned e = 0; e < 50; ++e) {
         SpeedDialText r;
-        if (e == 10) r = Text("", "", "", "0");  // deletion
-        else if (e == 20) r = Text("888", "", "KEEP", "1");
-        else if (e == 4 || e == 30) r = Text("5555", "", "DUP", "1");
-        else if (e == 31) r = Text("5555", "", "OTHER USE", "2");
-        else if (e % 2 == 0) r = Text(std::to_string(1000 + e), "", "N", "1", "02", 1);
-        else r = Text("");
+        if (e == 10)
+            r = Text("", "", "", "0");  // deletion
+        else if (e == 20)
+            r = Text("888", "", "KEEP", "1");
+        else if (e == 4 || e == 30)
+            r = Text("5555", "", "DUP", "1");
+        else if (e == 31)
+            r = Text("5555", "", "OTHER USE", "2");
+        else if (e % 2 == 0)
+            r = Text(std::to_string(1000 + e), "", "N", "1", "02", 1);
+        else
+            r = Text("");
         EXPECT_EQ(Staged(e, r), 0) << e;
     }
     EXPECT_EQ(g_SpeedDialUsageError, 0);
@@ -194,8 +206,10 @@ TEST_P(SpeedDialStoreTest, StagedBlockOfFiftyIsReStoredIntoCopyA) {
     EXPECT_EQ(g_SpeedDialDuplicatePair[0][1], 30);
     for (unsigned e = 0; e < 50; ++e) {
         // Read back alike (a re-stored empty use reads "0" either way).
-        EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(Read(ReadSpeedDialCopyA, e).Bytes()), kSpeedDialRecordSize),
-                  Bytes(reinterpret_cast<const uint8_t*>(Read(ReadSpeedDialCopyB, e).Bytes()), kSpeedDialRecordSize))
+        EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(Read(ReadSpeedDialCopyA, e).Bytes()),
+                        kSpeedDialRecordSize),
+                  Bytes(reinterpret_cast<const uint8_t*>(Read(ReadSpeedDialCopyB, e).Bytes()),
+                        kSpeedDialRecordSize))
             << e;
     }
     EXPECT_EQ(Stored(g_SpeedDialCopyA, 10)[0], 0);
@@ -246,7 +260,8 @@ TEST_P(SpeedDialStoreTest, UsageErrorsHoldTheEntryBackAndADeletionWithdrawsThem)
     EXPECT_EQ(Staged(7, Text("", "", "", "0")), 0);
     EXPECT_EQ(g_SpeedDialUsageError, 0);
     EXPECT_EQ(g_SpeedDialUsageErrorEntry, 0);
-    EXPECT_EQ(Bytes(Stored(g_SpeedDialCopyB, 7), kSpeedDialRecordSize), std::string(kSpeedDialRecordSize, '\0'));
+    EXPECT_EQ(Bytes(Stored(g_SpeedDialCopyB, 7), kSpeedDialRecordSize),
+              std::string(kSpeedDialRecordSize, '\0'));
 
     // A system use is written back as its plain value; three characters still set group 01.
     EXPECT_EQ(Staged(5, Text("55", "", "", "003", "07", 5)), 0);
@@ -259,7 +274,9 @@ TEST_P(SpeedDialStoreTest, UsageErrorsHoldTheEntryBackAndADeletionWithdrawsThem)
 }
 
 TEST_P(SpeedDialStoreTest, DuplicatesAreCountedWithinTheTableAndTheSameUse) {
-    const auto to = [](unsigned e, SpeedDialText r) { return StoreSpeedDialTo(static_cast<uint16_t>(e), r.Bytes(), 0); };
+    const auto to = [](unsigned e, SpeedDialText r) {
+        return StoreSpeedDialTo(static_cast<uint16_t>(e), r.Bytes(), 0);
+    };
     ASSERT_EQ(to(5, Text("123", "", "", "1")), 1);
     ASSERT_EQ(to(1, Text("123", "", "", "1")), 1);
     EXPECT_EQ(g_SpeedDialDuplicateCount, 1);
@@ -298,9 +315,11 @@ TEST_P(SpeedDialStoreTest, SnapshotCopiesEverythingCommitCarriesTheTableOnly) {
     // An extension phone-book edit after the snapshot.
     std::memcpy(ext + kSpeedDialNameField, "NEW", 3);
     ASSERT_EQ(StoreExtensionBookEntry(0, 101, ext), 1);
-    const std::string rest = Bytes(g_SpeedDialArea + table * kSpeedDialRecordSize, sizeof g_SpeedDialArea - table * kSpeedDialRecordSize);
+    const std::string rest = Bytes(g_SpeedDialArea + table * kSpeedDialRecordSize,
+                                   sizeof g_SpeedDialArea - table * kSpeedDialRecordSize);
     SyncSpeedDialCopies(1);
-    EXPECT_EQ(Bytes(g_SpeedDialArea, table * kSpeedDialRecordSize), std::string(table * kSpeedDialRecordSize, '\x44'));
+    EXPECT_EQ(Bytes(g_SpeedDialArea, table * kSpeedDialRecordSize),
+              std::string(table * kSpeedDialRecordSize, '\x44'));
     EXPECT_EQ(Bytes(g_SpeedDialArea + table * kSpeedDialRecordSize, rest.size()), rest);
 }
 
@@ -308,8 +327,9 @@ TEST_P(SpeedDialStoreTest, ExtensionPhoneBook) {
     const struct {
         uint16_t port;
         uint8_t slot;
-    } slots[] = {{101, 0}, {149, 48}, {156, 55}, {158, 57}, {301, 58}, {378, 135}, {601, 136}, {616, 151},
-                 {100, 255}, {159, 255}, {300, 255}, {379, 255}, {600, 255}, {617, 255}, {0, 255}, {0xFFFF, 255}};
+    } slots[] = {{101, 0},   {149, 48},  {156, 55},  {158, 57},    {301, 58},  {378, 135},
+                 {601, 136}, {616, 151}, {100, 255}, {159, 255},   {300, 255}, {379, 255},
+                 {600, 255}, {617, 255}, {0, 255},   {0xFFFF, 255}};
     for (const auto& s : slots) EXPECT_EQ(ExtensionBookSlot(s.port), s.slot) << s.port;
 
     SpeedDialText r = Text("1234", "\xB1,\xB2", "NAME,X\\ABCDEFG");
@@ -344,9 +364,7 @@ TEST_P(SpeedDialStoreTest, ExtensionPhoneBook) {
 }
 
 TEST_P(SpeedDialStoreTest, NumberIndexFollowsInsertsMovesAndEmptiedNumbers) {
-    const auto tail = [] {
-        return std::vector<uint16_t>(g_SpeedDialIndex + 9998, g_SpeedDialIndex + 10001);
-    };
+    const auto tail = [] { return std::vector<uint16_t>(g_SpeedDialIndex + 9998, g_SpeedDialIndex + 10001); };
     ASSERT_EQ(Store(5, Text("111", "", "", "1")), 1);
     ASSERT_EQ(Store(7, Text("222", "", "", "1")), 1);
     ASSERT_EQ(Store(9, Text("0333", "", "", "1")), 1);

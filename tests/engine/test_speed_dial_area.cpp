@@ -39,8 +39,8 @@ TEST(SpeedDialDigits, UnpackAndCompare) {
     };
     EXPECT_EQ(cmp("111", "111"), 0);
     EXPECT_EQ(cmp("222", "111"), 1);
-    EXPECT_EQ(cmp("0333", "111"), 2);  // "0" before "1" by byte value
-    EXPECT_EQ(cmp("11", "111"), 2);    // a blank before a digit
+    EXPECT_EQ(cmp("0333", "111"), 2);                                     // "0" before "1" by byte value
+    EXPECT_EQ(cmp("11", "111"), 2);                                       // a blank before a digit
     EXPECT_EQ(cmp(std::string(23, '1') + "2", std::string(24, '1')), 1);  // all 24 characters count
 }
 

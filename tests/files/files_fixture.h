@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/startup.h"
+#include "files/record_files.h"
+#include "files/transfer_files.h"
 #include "files/user_record.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_services.h"
@@ -81,6 +83,18 @@ protected:
         std::filesystem::remove_all(dir_, error);
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // The speed-dial and extension record files of the image and their transfer splits.
+    void WritePhoneBookTransferFiles() {
+        g_WorkFolderPtr = dir_ + "/";
+        g_RecordFileNamePtr = "sys-tan.txt";
+        ASSERT_EQ(ExportRecordFile(kRecordFileSpeedDial), kRecordFileDone);
+        ASSERT_EQ(WriteSysTanFiles(Path("sys-tan.txt"), Path("sys-tan0000.txt"), 0), 1);
+        g_RecordFileNamePtr = "naisen.txt";
+        ASSERT_EQ(ExportRecordFile(kRecordFileExtension), kRecordFileDone);
+        ASSERT_EQ(WriteNaisenFiles(Path("naisen.txt"), Path("naisen101.txt"), 0), 1);
+        g_WorkFolderPtr.clear();
+        g_RecordFileNamePtr.clear();
+    }
     std::vector<std::string> FileNames() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
