@@ -55,6 +55,11 @@ enum ProgressMessage : unsigned {
     kProgressSetRange = 102,
     kProgressSetText = 103,
     kProgressStep = 104,
+    // The same numbers by what the status windows do with them: the start and end percent of
+    // the next phase and its number of steps.
+    kProgressStartPos = 101,
+    kProgressEndPos = 102,
+    kProgressRange = 103,
 };
 
 // Posts to the status window of this process whose caption is exactly `caption` (UTF-8); a

@@ -1,0 +1,57 @@
+// What the shell asks of the main-unit link session: the unit's address, the work folder and the
+// four transfers (0 success, -1 failure). The application object owns one session, made by the
+// factory below on first use; until the link itself is wired in, the default session keeps the
+// address and work folder and refuses every transfer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+// One flag per range of 500 speed-dial numbers (0-19) and one for the extension phone book (20);
+// the caller clears them before a range dialog runs, the dialog toggles them.
+inline constexpr int kSpeedDialSendFlags = 21;
+namespace link_port {
+inline int32_t g_SpeedDialSendSelection[kSpeedDialSendFlags] = {};
+}
+using link_port::g_SpeedDialSendSelection;
+
+class LinkSessionPort {
+public:
+    virtual ~LinkSessionPort() = default;
+    virtual void SetUnitAddress(const std::string& host, int port) = 0;
+    virtual void SetWorkFolder(const std::string& folder) = 0;
+    virtual int ReceiveUnitData(int slow) = 0;
+    virtual int SendUnitData(int slow) = 0;
+    virtual int ReceiveSpeedDialData() = 0;
+    virtual int SendSpeedDialData() = 0;
+};
+
+// Keeps what it is given; every transfer fails.
+class UnconnectedLinkSession : public LinkSessionPort {
+public:
+    void SetUnitAddress(const std::string& host, int port) override {
+        m_Host = host;
+        m_Port = port;
+    }
+    void SetWorkFolder(const std::string& folder) override { m_WorkFolder = folder; }
+    int ReceiveUnitData(int) override { return -1; }
+    int SendUnitData(int) override { return -1; }
+    int ReceiveSpeedDialData() override { return -1; }
+    int SendSpeedDialData() override { return -1; }
+
+    const std::string& Host() const { return m_Host; }
+    int Port() const { return m_Port; }
+    const std::string& WorkFolder() const { return m_WorkFolder; }
+
+private:
+    std::string m_Host;
+    int m_Port = 0;
+    std::string m_WorkFolder;
+};
+
+// Makes the session; `owner` is the window that owns the session's boxes.
+using LinkSessionFactory = std::function<std::unique_ptr<LinkSessionPort>(QWidget* owner)>;

@@ -1,0 +1,20 @@
+// Base of the menus: a modal dialog that cannot be ended by Escape or a close request while a
+// long operation runs (see OperationScope), and the application icon.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+
+class CMenuDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMenuDialog(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+};
+
+// Application icon 128.
+QIcon AppIcon();

@@ -1,0 +1,200 @@
+#include "app/qt_platform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFont>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QThread>
+
+#include "app/app_object.h"
+
+namespace {
+
+bool OnGuiThread() { return qApp != nullptr && QThread::currentThread() == qApp->thread(); }
+
+QWidget* BoxParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
+QString FilterText(const std::vector<platform::FileFilter>& filters) {
+    QStringList parts;
+    for (const platform::FileFilter& filter : filters) {
+        QStringList patterns;
+        for (const std::string& pattern : filter.Patterns) patterns << QString::fromStdString(pattern);
+        parts << QString::fromStdString(filter.Name) + " (" + patterns.join(' ') + ")";
+    }
+    return parts.join(";;");
+}
+
+// Runs `work` on the GUI thread and waits for it (used by boxes asked for by a worker).
+template <typename Work>
+void OnGui(Work work) {
+    if (OnGuiThread()) {
+        work();
+    } else {
+        QMetaObject::invokeMethod(qApp, work, Qt::BlockingQueuedConnection);
+    }
+}
+
+ProgressBus s_bus;
+QtMessageSink s_sink;
+QtFileChooser s_chooser;
+QtEventPump s_pump;
+QtWaitCursor s_cursor;
+
+}  // namespace
+
+QEvent::Type ProgressEvent::EventType() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+QWidget* ProgressBus::FindWindowByCaption(const QString& caption) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() == caption) return widget;
+    }
+    return nullptr;
+}
+
+void ProgressBus::Post(const std::string& caption, unsigned message, intptr_t wparam, intptr_t lparam) {
+    if (qApp == nullptr) return;
+    if (!OnGuiThread()) {
+        // Handed over in order; the window is looked up when the GUI thread takes it.
+        QMetaObject::invokeMethod(
+            qApp, [this, caption, message, wparam, lparam] { Post(caption, message, wparam, lparam); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (QWidget* window = FindWindowByCaption(QString::fromStdString(caption))) {
+        QCoreApplication::postEvent(window, new ProgressEvent(message, wparam, lparam));
+    }
+}
+
+QString BoxButtonText(int answer) {
+    switch (answer) {
+        case platform::kAnswerOk: return QStringLiteral("OK");
+        case platform::kAnswerCancel: return QStringLiteral("キャンセル");
+        case platform::kAnswerYes: return QStringLiteral("はい(&Y)");
+        case platform::kAnswerNo: return QStringLiteral("いいえ(&N)");
+        default: return QString();
+    }
+}
+
+int QtMessageSink::ShowBox(const std::string& text, const std::string& title, unsigned style) {
+    int answer = platform::kAnswerCancel;
+    if (qApp == nullptr) return answer;
+    OnGui([&] {
+        QMessageBox box(BoxParent());
+        box.setObjectName("message_box");
+        box.setWindowTitle(QString::fromStdString(title));
+        box.setText(QString::fromStdString(text));
+        box.setTextFormat(Qt::PlainText);
+        switch (style & 0xF0) {
+            case platform::kBoxIconError: box.setIcon(QMessageBox::Critical); break;
+            case platform::kBoxIconQuestion: box.setIcon(QMessageBox::Question); break;
+            case platform::kBoxIconWarning: box.setIcon(QMessageBox::Warning); break;
+            case platform::kBoxIconInformation: box.setIcon(QMessageBox::Information); break;
+            default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        std::vector<std::pair<int, QMessageBox::ButtonRole>> buttons;
+        switch (style & 0x0F) {
+            case platform::kBoxOkCancel:
+                buttons = {{platform::kAnswerOk, QMessageBox::AcceptRole},
+                           {platform::kAnswerCancel, QMessageBox::RejectRole}};
+                break;
+            case platform::kBoxYesNoCancel:
+                buttons = {{platform::kAnswerYes, QMessageBox::YesRole},
+                           {platform::kAnswerNo, QMessageBox::NoRole},
+                           {platform::kAnswerCancel, QMessageBox::RejectRole}};
+                break;
+            case platform::kBoxYesNo:
+                buttons = {{platform::kAnswerYes, QMessageBox::YesRole}, {platform::kAnswerNo, QMessageBox::NoRole}};
+                break;
+            default: buttons = {{platform::kAnswerOk, QMessageBox::AcceptRole}}; break;
+        }
+        std::vector<QAbstractButton*> made;
+        for (const auto& [id, role] : buttons) {
+            QAbstractButton* button = box.addButton(BoxButtonText(id), role);
+            button->setObjectName(QString("answer_%1").arg(id));
+            button->setProperty("answer", id);
+            made.push_back(button);
+        }
+        size_t defaultIndex = (style & platform::kBoxDefaultButton2) && made.size() > 1 ? 1 : 0;
+        box.setDefaultButton(qobject_cast<QPushButton*>(made[defaultIndex]));
+        // Escape answers Cancel where there is one, OK in a box with OK alone.
+        if (made.size() == 1) box.setEscapeButton(made[0]);
+        for (QAbstractButton* button : made) {
+            if (button->property("answer").toInt() == platform::kAnswerCancel) box.setEscapeButton(button);
+        }
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        if (clicked != nullptr) {
+            answer = clicked->property("answer").toInt();
+        } else if (made.size() == 1) {
+            answer = platform::kAnswerOk;
+        }
+    });
+    return answer;
+}
+
+std::string QtFileChooser::ChooseOpen(const std::string& title, const std::string& folder,
+                                      const std::vector<platform::FileFilter>& filters) {
+    QString path;
+    if (qApp == nullptr) return std::string();
+    OnGui([&] {
+        path = QFileDialog::getOpenFileName(BoxParent(), QString::fromStdString(title),
+                                            QString::fromStdString(folder), FilterText(filters));
+    });
+    return path.toStdString();
+}
+
+std::string QtFileChooser::ChooseSave(const std::string& title, const std::string& folder, const std::string& name,
+                                      const std::vector<platform::FileFilter>& filters) {
+    QString path;
+    if (qApp == nullptr) return std::string();
+    OnGui([&] {
+        QString start = QString::fromStdString(folder);
+        if (!name.empty()) start = start.isEmpty() ? QString::fromStdString(name) : start + "/" + QString::fromStdString(name);
+        path = QFileDialog::getSaveFileName(BoxParent(), QString::fromStdString(title), start, FilterText(filters));
+    });
+    return path.toStdString();
+}
+
+void QtEventPump::Pump() {
+    if (OnGuiThread()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtWaitCursor::Show(bool on) {
+    if (qApp == nullptr) return;
+    OnGui([on] { ShowWaitCursor(on ? 1 : 0); });
+}
+
+void InstallDialogFont() {
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    QApplication::setFont(font);
+}
+
+void InstallQtPlatform() {
+    platform::SetMessageSink(&s_sink);
+    platform::SetFileChooser(&s_chooser);
+    platform::SetProgressSink(&s_bus);
+    platform::SetEventPump(&s_pump);
+    platform::SetWaitCursor(&s_cursor);
+}
+
+void UninstallQtPlatform() {
+    platform::SetMessageSink(nullptr);
+    platform::SetFileChooser(nullptr);
+    platform::SetProgressSink(nullptr);
+    platform::SetEventPump(nullptr);
+    platform::SetWaitCursor(nullptr);
+}

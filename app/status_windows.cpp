@@ -1,0 +1,296 @@
+#include "app/status_windows.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/dialog_ids.h"
+#include "app/qt_platform.h"
+
+namespace {
+
+constexpr int kRunningId = 1006;
+constexpr int kPercentId = 1009;
+constexpr int kPercentSignId = 2557;
+constexpr int kBarId = 2164;
+
+// Diagnostic traces: formatted, shown nowhere.
+template <typename... Args>
+void Trace(const char* format, Args... args) {
+    char line[160];
+    std::snprintf(line, sizeof line, format, args...);
+}
+
+QLineEdit* ReadOnlyEdit(QWidget* parent, int id) {
+    auto* edit = new QLineEdit(parent);
+    SetControlId(edit, id);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    return edit;
+}
+
+QProgressBar* Bar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    SetControlId(bar, kBarId);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setMinimumWidth(240);
+    return bar;
+}
+
+QPushButton* QuietButton(QWidget* parent, int id, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    SetControlId(button, id);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+int ClampPercent(intptr_t value) { return static_cast<int>(std::clamp<intptr_t>(value, 0, 100)); }
+
+}  // namespace
+
+void PostWindowMessage(QObject* receiver, unsigned message, intptr_t wparam) {
+    if (receiver != nullptr) QCoreApplication::postEvent(receiver, new ProgressEvent(message, wparam, 0));
+}
+
+CStatusWindow::CStatusWindow(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(false);
+}
+
+void CStatusWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: event->accept(); return;
+        default: QDialog::keyPressEvent(event);
+    }
+}
+
+void CStatusWindow::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool CStatusWindow::event(QEvent* event) {
+    if (event->type() == ProgressEvent::EventType()) {
+        auto* progress = static_cast<ProgressEvent*>(event);
+        OnProgressMessage(progress->Message, progress->WParam);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+CProgressWindow::CProgressWindow(QWidget* parent, int pumpedMessages)
+    : CStatusWindow(parent), m_PumpedMessages(pumpedMessages) {}
+
+void CProgressWindow::AddProgressRow(QGridLayout* layout, int row) {
+    m_Percent = ReadOnlyEdit(this, kPercentId);
+    m_Percent->setAlignment(Qt::AlignRight);
+    m_Percent->setFixedWidth(m_Percent->fontMetrics().horizontalAdvance("0000") + 12);
+    auto* sign = new QLabel("%", this);
+    SetControlId(sign, kPercentSignId);
+    m_Bar = Bar(this);
+    auto* line = new QHBoxLayout;
+    line->addStretch(1);
+    line->addWidget(m_Percent);
+    line->addWidget(sign);
+    line->addStretch(1);
+    layout->addLayout(line, row, 0);
+    layout->addWidget(m_Bar, row + 1, 0);
+}
+
+void CProgressWindow::showEvent(QShowEvent* event) {
+    CStatusWindow::showEvent(event);
+    if (m_Initialised) return;
+    m_Initialised = true;
+    m_Bar->setValue(0);
+    m_Percent->setText("0");
+    m_Bar->setFocus();
+}
+
+int CProgressWindow::Position() const { return m_Bar->value(); }
+
+void CProgressWindow::OnProgressMessage(unsigned message, intptr_t wparam) {
+    switch (message) {
+        case WM_PROGRESS_SETPOS: UpDatePrg(ClampPercent(wparam)); break;
+        case WM_PROGRESS_STARTPOS: m_Start = static_cast<int32_t>(wparam); break;
+        case WM_PROGRESS_ENDPOS: m_End = static_cast<int32_t>(wparam); break;
+        case WM_PROGRESS_RANGE: m_Range = static_cast<int32_t>(wparam); break;
+        case WM_PROGRESS_STEP:
+            UpDateByStep(static_cast<int>(std::clamp<intptr_t>(wparam, INT32_MIN, INT32_MAX)));
+            break;
+        default: break;
+    }
+}
+
+void CProgressWindow::UpDatePrg(int position) {
+    position = std::clamp(position, 0, 100);
+    m_Bar->setValue(position);
+    m_Percent->setText(QString::asprintf("%d", position));
+    Trace("UpDatePrg(), Pos:%d\n", position);
+    if (m_PumpedMessages > 2) {
+        m_Percent->repaint();
+        m_Bar->repaint();
+    } else {
+        repaint();
+    }
+    // Let the window paint while the operation keeps the thread busy; a message dispatched
+    // here that updates the window again does not pump a second time.
+    if (!m_Updating) {
+        m_Updating = true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_Updating = false;
+    }
+}
+
+void CProgressWindow::UpDateByStep(int count) {
+    Trace("UpDateByStep(), StartPos:%d, EndPos:%d, Range:%d, nCnt:%d\n", m_Start, m_End, m_Range, count);
+    double position;
+    if (m_Range == 0) {
+        position = m_End;
+    } else if (count < 0) {
+        position = m_Start;
+    } else {
+        position = m_Start + static_cast<double>(m_End - static_cast<double>(m_Start)) * count / m_Range;
+        position = std::min(position, static_cast<double>(m_End));
+    }
+    UpDatePrg(static_cast<int>(std::clamp(position, 0.0, 100.0)));
+}
+
+CTransferProgressDlg::CTransferProgressDlg(QWidget* parent) : CProgressWindow(parent, 10) {
+    SetDialogId(this, 339);
+    setWindowTitle(QString::fromUtf8(kTransferProgressCaption));
+    m_Running = ReadOnlyEdit(this, kRunningId);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_Running, 0, 0);
+    AddProgressRow(layout, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CTransferProgressDlg::SetKind(int kind, int remote) {
+    m_Kind = kind;
+    m_Remote = remote;
+}
+
+QString CTransferProgressDlg::KindText() const {
+    static const char* const kTexts[] = {"主装置データアップロード実行中です。", "主装置データダウンロード実行中です。",
+                                         "短縮データアップロード実行中です。", "短縮データダウンロード実行中です。"};
+    if (m_Kind < 1 || m_Kind > 4) return QString();
+    return (m_Remote != 0 ? QStringLiteral("リモート") : QString()) + QString::fromUtf8(kTexts[m_Kind - 1]);
+}
+
+void CTransferProgressDlg::showEvent(QShowEvent* event) {
+    m_Running->setText(KindText());
+    CProgressWindow::showEvent(event);
+}
+
+CFileProgressDlg::CFileProgressDlg(QWidget* parent) : CProgressWindow(parent, 2) {
+    SetDialogId(this, 377);
+    setWindowTitle(QString::fromUtf8(kFileProgressCaption));
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("ダウンロード用ファイルを作成中です。"), this), 0, 0);
+    AddProgressRow(layout, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+CCallingDlg::CCallingDlg(QWidget* parent) : CStatusWindow(parent) {
+    SetDialogId(this, 380);
+    setWindowTitle(QString::fromUtf8(kCallingCaption));
+    m_State = ReadOnlyEdit(this, kRunningId);
+    m_State->setText(QStringLiteral("主装置呼出中"));
+    m_State->setMinimumWidth(160);
+    QPushButton* cancel = QuietButton(this, IDCANCEL, QStringLiteral("キャンセル"));
+    connect(cancel, &QPushButton::clicked, this, &CCallingDlg::OnCancel);
+    auto* state = new QHBoxLayout;
+    state->addWidget(new QLabel(QStringLiteral("接続状態 ："), this));
+    state->addWidget(m_State, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(state);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CCallingDlg::Create(QObject* owner) {
+    m_Owner = owner;
+    m_State->setText(QStringLiteral("主装置呼出中"));
+    show();
+}
+
+void CCallingDlg::OnProgressMessage(unsigned message, intptr_t) {
+    if (message == WM_PROGRESS_SETPOS) m_State->setText(QStringLiteral("主装置呼出中"));
+}
+
+void CCallingDlg::OnCancel() {
+    PostWindowMessage(m_Owner, WM_DIAL_CANCEL);
+    done(IDCANCEL);
+}
+
+CRemoteTransferDlg::CRemoteTransferDlg(QWidget* parent) : CStatusWindow(parent) {
+    SetDialogId(this, 392);
+    setWindowTitle(QString::fromUtf8(kRemoteTransferCaption));
+    m_Kinds = ReadOnlyEdit(this, 1003);
+    QLineEdit* state = ReadOnlyEdit(this, 1002);
+    QLineEdit* percent = ReadOnlyEdit(this, 1004);
+    percent->setAlignment(Qt::AlignRight);
+    percent->setFixedWidth(percent->fontMetrics().horizontalAdvance("0000") + 12);
+    percent->setText("0");
+    m_Bar = Bar(this);
+    QPushButton* disconnect = QuietButton(this, 1000, QStringLiteral("切断"));
+    QPushButton* connectButton = QuietButton(this, 1001, QStringLiteral("接続"));
+    connectButton->setVisible(false);
+    connect(disconnect, &QPushButton::clicked, this, &CRemoteTransferDlg::OnDisconnect);
+
+    auto* number = new QHBoxLayout;
+    number->addStretch(1);
+    number->addWidget(percent);
+    number->addWidget(new QLabel(QStringLiteral("％"), this));
+    number->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(disconnect);
+    buttons->addWidget(connectButton);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_Kinds);
+    layout->addWidget(state);
+    layout->addLayout(number);
+    layout->addWidget(m_Bar);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CRemoteTransferDlg::Create(QObject* owner, int kind) {
+    static const char* const kTexts[] = {"(リモート主装置データアップロード)", "(リモート主装置データダウンロード)",
+                                         "(リモート短縮データアップロード)", "(リモート短縮データダウンロード)"};
+    m_Owner = owner;
+    m_Kind = kind;
+    m_Kinds->setText(kind >= 1 && kind <= 4 ? QString::fromUtf8(kTexts[kind - 1]) : QString());
+    m_Bar->setRange(0, 100);
+    m_Bar->setValue(0);
+    show();
+}
+
+void CRemoteTransferDlg::OnDisconnect() {
+    PostWindowMessage(m_Owner, WM_DIAL_CANCEL);
+    done(IDCANCEL);
+}

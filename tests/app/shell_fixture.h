@@ -1,0 +1,61 @@
+// Shared set-up of the shell's suites: the Qt platform services installed, a fresh factory image
+// and a recording link session in the application object.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_object.h"
+#include "app/link_session_port.h"
+#include "app/qt_platform.h"
+#include "engine/startup.h"
+
+// A link session that records the calls made on it.
+class RecordingLinkSession : public UnconnectedLinkSession {
+public:
+    explicit RecordingLinkSession(int* alive) : m_Alive(alive) { ++*m_Alive; }
+    ~RecordingLinkSession() override { --*m_Alive; }
+    void SetUnitAddress(const std::string& host, int port) override {
+        UnconnectedLinkSession::SetUnitAddress(host, port);
+        ++AddressCalls;
+    }
+    int AddressCalls = 0;
+
+private:
+    int* m_Alive;
+};
+
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InstallQtPlatform();
+        InitDataImage();
+        g_OnlineMode = 0;
+        g_App.m_pLinkSession.reset();
+        g_App.m_MakeLinkSession = [this](QWidget*) {
+            ++SessionsMade;
+            auto session = std::make_unique<RecordingLinkSession>(&SessionsAlive);
+            return std::unique_ptr<LinkSessionPort>(std::move(session));
+        };
+    }
+    void TearDown() override {
+        g_App.m_pLinkSession.reset();
+        g_App.m_MakeLinkSession = nullptr;
+        g_App.m_SocketStartup = nullptr;
+        g_App.m_SocketCleanup = nullptr;
+        UninstallQtPlatform();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->windowTitle().toStdString();
+        }
+    }
+    RecordingLinkSession* Session() {
+        return static_cast<RecordingLinkSession*>(g_App.m_pLinkSession.get());
+    }
+
+    int SessionsMade = 0;
+    int SessionsAlive = 0;
+};
