@@ -169,9 +169,13 @@ int CTcpSocket::RecvLine(char* buffer, int capacity) {
 }
 
 int CTcpSocket::WaitReadable(int seconds) {
+    return WaitReadableMs(seconds > 0 ? static_cast<int>(std::min(seconds, 2000000)) * 1000 : 0);
+}
+
+int CTcpSocket::WaitReadableMs(int milliseconds) {
     if (m_hSocket < 0) return -1;
-    bool limited = seconds > 0;
-    uint64_t deadline = limited ? platform::NowMs() + static_cast<uint64_t>(seconds) * 1000 : 0;
+    bool limited = milliseconds > 0;
+    uint64_t deadline = limited ? platform::NowMs() + static_cast<uint64_t>(milliseconds) : 0;
     for (;;) {
         int slice = -1;
         if (limited) {

@@ -65,6 +65,8 @@ public:
     // Waits until the socket is readable: 1 ready, 0 the wait expired, -1 error. `seconds` of 0
     // or less waits without limit. The limit is measured on the platform clock.
     int WaitReadable(int seconds);
+    // The same with a limit in milliseconds (0 or less: no limit).
+    int WaitReadableMs(int milliseconds);
 
     // Dotted IPv4 texts; empty when unknown.
     std::string GetLocalAddress() const;

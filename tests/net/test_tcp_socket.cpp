@@ -9,6 +9,7 @@
 #include "net/tcp_socket.h"
 #include "platform/clock.h"
 #include "platform/ui_services.h"
+#include "tests/support/test_main_unit.h"
 
 namespace net {
 namespace {
@@ -29,18 +30,7 @@ struct LoopbackPair {
     }
 };
 
-struct BoxRecorder : platform::MessageSink {
-    std::vector<std::string> Texts, Titles;
-    std::vector<unsigned> Styles;
-    BoxRecorder() { platform::SetMessageSink(this); }
-    ~BoxRecorder() override { platform::SetMessageSink(nullptr); }
-    int ShowBox(const std::string& text, const std::string& title, unsigned style) override {
-        Texts.push_back(text);
-        Titles.push_back(title);
-        Styles.push_back(style);
-        return platform::kAnswerOk;
-    }
-};
+using testunit::BoxRecorder;
 
 TEST(TcpSocket, CreateOnAnOpenSocketIsRefusedAndKeepsIt) {
     CTcpSocket socket;
