@@ -374,6 +374,7 @@ int CLinkSession::RunTransfer(int direction) {
 
     m_pMessage.reset();
     m_nPhase = 3;
+    if (LinkFiles().BeginReceive) LinkFiles().BeginReceive();
     for (;;) {
         advance();
         platform::PumpEvents();

@@ -27,7 +27,13 @@ struct LinkFileHooks {
     // written.
     std::function<int(const std::string& name, const std::string& xmlPath, const std::string& targetPath, int fw501)>
         ImportReceivedFile;
+    // Called once at the start of a receive session, before its first file is converted.
+    std::function<void()> BeginReceive;
 };
+
+// The data layers' conversion of one received file (the default ImportReceivedFile).
+int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPath, const std::string& targetPath,
+                               int fw501);
 
 // The table in use; filled with the data layers' writers and converters where they exist.
 LinkFileHooks& LinkFiles();

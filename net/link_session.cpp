@@ -259,7 +259,11 @@ int CLinkSession::BuildUnitDataFiles() {
     for (int group = 0; group <= 8; ++group) {
         PostBuildProgressRange(position, position + 9, 11);
         position += 9;
-        if (!write || write(group, m_strWorkFolder, 1, 0) != 1) built = 0;
+        // A group that renders no rows writes nothing; that fails the build only when the send
+        // list names files of the group.
+        bool needed = std::any_of(g_UnitSendFiles.begin(), g_UnitSendFiles.end(),
+                                  [group](const char* name) { return name[5] == '0' + group; });
+        if ((!write || write(group, m_strWorkFolder, 1, 0) != 1) && needed) built = 0;
         PostBuildSetPos(position);
     }
     PostBuildProgressRange(81, 90, 11);

@@ -10,6 +10,9 @@
 
 #include "engine/image.h"
 #include "engine/startup.h"
+#include "files/dset_files.h"
+#include "files/user_record.h"
+#include "files/xml_reader.h"
 #include "net/link_files.h"
 #include "net/link_session.h"
 #include "platform/atomic_file.h"
@@ -307,6 +310,82 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{Fault::SilentBody, 1, ""},
                       FailureCase{Fault::ShortCheckBody, 1, ""},
                       FailureCase{Fault::ShortFileBody, 1, ""}));
+
+}  // namespace
+}  // namespace net
+
+namespace net {
+namespace {
+
+// The same sessions with the data layers' own writers and converters.
+class LinkDataFiles : public LinkTransfer {
+protected:
+    void SetUp() override {
+        LinkTransfer::SetUp();
+        m_Fixture = SetLinkFiles(m_SavedHooks);
+    }
+    void TearDown() override {
+        SetLinkFiles(std::move(m_Fixture));
+        LinkTransfer::TearDown();
+    }
+    LinkFileHooks m_Fixture;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(LinkDataFiles, ReceivedSettingsLandInTheImage) {
+    // The unit's dset-100.txt: the factory file with two values changed.
+    std::string unitFolder = m_Work + "/unit";
+    std::filesystem::create_directory(unitFolder);
+    ASSERT_EQ(WriteDsetFiles(1, unitFolder, 0, 0), 1);
+    std::string dset100 = ReadFile(unitFolder + "/dset-100.txt");
+    dset100 = Replace(dset100, "<h100>\r\n01s@2,", "<h100>\r\n01s@1,");
+    dset100 = Replace(dset100, "<h101>\r\n01s@0@0,", "<h101>\r\n01s@1@1,");
+    testunit::UnitConfig config;
+    for (const char* name : g_UnitReceiveFiles) config.Files[name] = "<root>\n</root>\n";
+    config.Files["dset-100.txt"] = dset100;
+    auto unit = StartUnit(config);
+    EXPECT_EQ(m_Session.ReceiveUnitData(0), 0);
+    unit->Join();
+    EXPECT_TRUE(unit->Problems.empty()) << unit->Problems.front();
+
+    // The received text file: the user record, then the commands the values became.
+    std::string received = ReadFile(m_Work + "/dset-100.txt");
+    ASSERT_GT(received.size(), kUserRecordChars);
+    EXPECT_EQ(received.substr(190, 2), "\r\n");
+    EXPECT_EQ(received.substr(kUserRecordChars, 20), "*10001#1#\n*10002#2#\n");
+    EXPECT_NE(received.find("*10101#11#\n"), std::string::npos);
+
+    // The image now renders what the unit sent.
+    std::string after = m_Work + "/after";
+    std::filesystem::create_directory(after);
+    ASSERT_EQ(WriteDsetFiles(1, after, 0, 0), 1);
+    EXPECT_EQ(ReadFile(after + "/dset-100.txt"), dset100);
+}
+
+TEST_F(LinkDataFiles, TheUnitGetsExactlyTheFilesThePcBuilt) {
+    ASSERT_EQ(m_Session.BuildUnitDataFiles(), 1);
+    auto unit = StartUnit();
+    EXPECT_EQ(m_Session.SendUnitData(0), 0);
+    unit->Join();
+    EXPECT_TRUE(unit->Problems.empty()) << unit->Problems.front();
+    EXPECT_EQ(unit->FetchOrder.size(), 32u);
+    for (const auto& [name, body] : unit->Received) {
+        EXPECT_EQ(body, ReadFile(m_Work + "/" + name)) << name;
+        if (name.rfind("dset-", 0) == 0) {
+            CXmlReader reader;
+            EXPECT_EQ(reader.LoadBytes(body), 1) << name;
+            EXPECT_EQ(body.rfind("<root>\r\n", 0), 0u) << name;
+        }
+    }
+    EXPECT_FALSE(unit->Received["multima101.txt"].empty());
+    EXPECT_FALSE(unit->Received["dset-9100.txt"].empty());
+}
 
 }  // namespace
 }  // namespace net
