@@ -178,10 +178,10 @@ int CTcpSocket::WaitReadableMs(int milliseconds) {
     uint64_t deadline = limited ? platform::NowMs() + static_cast<uint64_t>(milliseconds) : 0;
     for (;;) {
         int slice = -1;
+        uint64_t now = 0;
         if (limited) {
-            uint64_t now = platform::NowMs();
-            if (now >= deadline) return 0;
-            slice = static_cast<int>(std::min<uint64_t>(deadline - now, kPollSliceMs));
+            now = platform::NowMs();
+            slice = now >= deadline ? 0 : static_cast<int>(std::min<uint64_t>(deadline - now, kPollSliceMs));
         }
         pollfd entry{m_hSocket, POLLIN, 0};
         int rc = ::poll(&entry, 1, slice);
@@ -193,6 +193,8 @@ int CTcpSocket::WaitReadableMs(int milliseconds) {
             if (entry.revents & POLLNVAL) return -1;
             return 1;  // readable, closed or failed: the receive tells which
         }
+        // Data that is already there is always taken; the limit only ends a wait for more.
+        if (limited && platform::NowMs() >= deadline) return 0;
     }
 }
 
