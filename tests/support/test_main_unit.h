@@ -99,6 +99,13 @@ private:
     std::atomic<int64_t> m_ArmedAt{-1};
 };
 
+// A clock on which sleeping costs nothing and time never runs by itself, for as long as it lives.
+struct FakeClockGuard {
+    platform::FakeSleeper Sleeper;
+    FakeClockGuard() { platform::SetSleeper(&Sleeper); }
+    ~FakeClockGuard() { platform::SetSleeper(nullptr); }
+};
+
 // Records the message boxes shown while it lives.
 struct BoxRecorder : platform::MessageSink {
     std::vector<std::string> Texts, Titles;
