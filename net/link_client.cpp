@@ -50,6 +50,23 @@ bool FirstElementText(xmlNode* node, const char* name, std::string& text) {
 
 }  // namespace
 
+bool ReadConnectionReply(const std::string& body, UnitValues& values) {
+    if (body.empty() || body.size() > static_cast<size_t>(CLinkSession::kMaxBody)) return false;
+    xmlDoc* document = xmlReadMemory(body.data(), static_cast<int>(body.size()), "connection.xml", nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (document == nullptr) return false;
+    if (document->intSubset != nullptr || document->extSubset != nullptr) {  // no DTD, no entities
+        xmlFreeDoc(document);
+        return false;
+    }
+    xmlNode* root = xmlDocGetRootElement(document);
+    bool complete = FirstElementText(root, "fw_ver", values.FwVer) &&
+                    FirstElementText(root, "dev_type", values.DevType) &&
+                    FirstElementText(root, "password", values.Password);
+    xmlFreeDoc(document);
+    return complete;
+}
+
 void CLinkSession::Box(const std::string& text) {
     platform::ShowBox(text, "エラー", platform::kBoxOk | platform::kBoxIconWarning);
 }
@@ -198,29 +215,19 @@ int CLinkSession::CheckConnection() {
     if (!ReadBody(body, m_pMessage->m_nContentLength)) return 0;
 
     // The reply is read from memory; nothing of it goes to disk.
-    xmlDoc* document = body.empty() ? nullptr
-                                    : xmlReadMemory(body.data(), static_cast<int>(body.size()), "connection.xml",
-                                                    nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    UnitValues values;
+    bool read = ReadConnectionReply(body, values);
     Wipe(body);
-    if (document == nullptr) {
+    if (!read) {
+        Wipe(values.Password);
         Box("受信ファイルの読み込みに失敗しました。");
         return 0;
     }
-    xmlNode* root = xmlDocGetRootElement(document);
-    std::string fwVer, devType, password;
-    bool complete = FirstElementText(root, "fw_ver", fwVer) && FirstElementText(root, "dev_type", devType) &&
-                    FirstElementText(root, "password", password);
-    xmlFreeDoc(document);
-    if (!complete) {
-        Wipe(password);
-        Box("受信ファイルの読み込みに失敗しました。");
-        return 0;
-    }
-    m_strFwVer = fwVer;
-    m_bFw501 = strcasecmp(fwVer.c_str(), "5.01") == 0 ? 1 : 0;
-    m_strDevType = devType;
-    m_strUnitPassword = password;
-    Wipe(password);
+    m_strFwVer = values.FwVer;
+    m_bFw501 = strcasecmp(values.FwVer.c_str(), "5.01") == 0 ? 1 : 0;
+    m_strDevType = values.DevType;
+    m_strUnitPassword = values.Password;
+    Wipe(values.Password);
     return 1;
 }
 

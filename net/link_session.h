@@ -140,6 +140,16 @@ private:
     int AcceptUnit();
 };
 
+// The unit's values in its reply to the connection check.
+struct UnitValues {
+    std::string FwVer;
+    std::string DevType;
+    std::string Password;
+};
+// Reads the reply body (an XML document, parsed in memory, nothing loaded from outside it).
+// False when it is no document or lacks one of "fw_ver", "dev_type" and "password".
+bool ReadConnectionReply(const std::string& body, UnitValues& values);
+
 // The maintenance password of the data image: program code 000's four characters, trailing
 // blanks removed.
 std::string ReadMaintenancePassword();
