@@ -80,6 +80,7 @@ int CLinkSession::ConnectDevice() {
         Box("コネクト失敗");
         return 0;
     }
+    m_pClientSocket->SetNoDelay();
     m_strLocalAddress = m_pClientSocket->GetLocalAddress();
     return 1;
 }
@@ -208,6 +209,7 @@ int CLinkSession::AcceptUnit() {
         if (m_pListenSocket->Accept(*m_pAcceptedSocket) != 1) return 0;
         if (!unitAddress.empty() && m_pAcceptedSocket->GetPeerAddress() == unitAddress) {
             m_pListenSocket->Close();
+            m_pAcceptedSocket->SetNoDelay();
             return 1;
         }
         m_pAcceptedSocket->Close();

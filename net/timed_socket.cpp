@@ -1,5 +1,7 @@
 #include "net/timed_socket.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -82,6 +84,16 @@ int CTimedSocket::SetKeepAlive(int value) {
     if (m_hSocket < 0) return 0;
     int on = value;
     return setsockopt(m_hSocket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0 ? 1 : 0;
+}
+
+}  // namespace net
+
+namespace net {
+
+int CTimedSocket::SetNoDelay() {
+    if (m_hSocket < 0) return 0;
+    int on = 1;
+    return setsockopt(m_hSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 ? 1 : 0;
 }
 
 }  // namespace net

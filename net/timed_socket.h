@@ -37,6 +37,9 @@ public:
     // or the negative result of the send that failed.
     int SendBody(void* data, int length, int progress);
     int SetKeepAlive(int value);
+    // Sends small pieces at once instead of holding them until the peer acknowledges the last
+    // (a header followed by its body would otherwise wait for the peer's delayed ACK).
+    int SetNoDelay();
 };
 
 }  // namespace net
