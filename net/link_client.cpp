@@ -25,13 +25,6 @@ constexpr int kReplySeconds = 200;
 
 void PostSetPos(int position) { platform::PostProgress(kLinkProgressCaption, kPostSetPos, position); }
 
-// Overwrites a text that held a secret before it is released.
-void Wipe(std::string& text) {
-    text.resize(text.capacity());
-    OPENSSL_cleanse(text.data(), text.size());
-    text.clear();
-}
-
 // The text of the first element of that name anywhere in the tree; false when there is none.
 bool FirstElementText(xmlNode* node, const char* name, std::string& text) {
     for (; node != nullptr; node = node->next) {
@@ -74,9 +67,9 @@ void CLinkSession::Box(const std::string& text) {
 void CLinkSession::EndSession() {
     m_Cipher.KeyDestroy();
     OPENSSL_cleanse(m_Key.data(), m_Key.size());
-    Wipe(m_strPassword);
-    Wipe(m_strUnitPassword);
-    if (m_pMessage) Wipe(m_pMessage->m_strAuthorization);
+    WipeText(m_strPassword);
+    WipeText(m_strUnitPassword);
+    if (m_pMessage) WipeText(m_pMessage->m_strAuthorization);
     m_pMessage.reset();
     m_pAcceptedSocket.reset();
     DeleteTempFiles();
@@ -108,7 +101,7 @@ void CLinkSession::AppendHeaders(int kind, int isRequest, std::string& text) {
             if (kind == 3) {
                 std::string credentials = CTextCodec::EncodeBase64(m_strUnitPassword);
                 text += "Authorization: " + credentials + "\r\n";
-                Wipe(credentials);
+                WipeText(credentials);
             }
         }
         return;
@@ -137,7 +130,7 @@ int CLinkSession::SendRequest(int kind, CTcpSocket& socket) {
     BuildRequest(kind, text);
     int sent = socket.SendLine(text);
     bool whole = sent == static_cast<int>(text.size()) + 2;
-    Wipe(text);
+    WipeText(text);
     if (kind == 1) socket.SetCipherMode(kCipherBoth);
     if (!whole) {
         Box("送信が正常に終了しませんでした");
@@ -217,9 +210,9 @@ int CLinkSession::CheckConnection() {
     // The reply is read from memory; nothing of it goes to disk.
     UnitValues values;
     bool read = ReadConnectionReply(body, values);
-    Wipe(body);
+    WipeText(body);
     if (!read) {
-        Wipe(values.Password);
+        WipeText(values.Password);
         Box("受信ファイルの読み込みに失敗しました。");
         return 0;
     }
@@ -227,7 +220,7 @@ int CLinkSession::CheckConnection() {
     m_bFw501 = strcasecmp(values.FwVer.c_str(), "5.01") == 0 ? 1 : 0;
     m_strDevType = values.DevType;
     m_strUnitPassword = values.Password;
-    Wipe(values.Password);
+    WipeText(values.Password);
     return 1;
 }
 
@@ -299,7 +292,7 @@ int CLinkSession::RunTransfer(int direction) {
     DeleteTempFiles();
     m_strFwVer.clear();
     m_strDevType.clear();
-    Wipe(m_strUnitPassword);
+    WipeText(m_strUnitPassword);
     if (m_TransferList.empty() || m_nFileCount <= 0) return -1;
     m_SessionFiles = m_TransferList;
 

@@ -153,6 +153,7 @@ int CLinkSession::ParseHeaderLine(const std::string& line) {
             return -1;
         }
         message.m_strAuthorization = CTextCodec::DecodeBase64(Trim(value.substr(6)));
+        WipeText(value);
         return 0;
     }
     *field = value;
@@ -180,7 +181,9 @@ int CLinkSession::CheckAuthorization(const std::string& credentials) const {
     std::string rest;
     for (char c : credentials)
         if (c != ':') rest += c;
-    return rest == m_strUnitPassword ? 1 : 0;
+    int result = rest == m_strUnitPassword ? 1 : 0;
+    WipeText(rest);
+    return result;
 }
 
 int CLinkSession::SendResponseHeader(int code, CTcpSocket& socket) {

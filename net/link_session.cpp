@@ -90,6 +90,14 @@ std::string ReadMaintenancePassword() {
     return password;
 }
 
+void WipeText(std::string& text) {
+    text.resize(text.capacity());
+    OPENSSL_cleanse(text.data(), text.size());
+    text.clear();
+}
+
+CHttpMessage::~CHttpMessage() { WipeText(m_strAuthorization); }
+
 CLinkSession::CLinkSession(void* ownerWindow) : m_hOwnerWnd(ownerWindow) {}
 
 CLinkSession::~CLinkSession() {

@@ -18,7 +18,7 @@ namespace net {
 // The header values of one exchange.
 class CHttpMessage {
 public:
-    virtual ~CHttpMessage() = default;
+    virtual ~CHttpMessage();  // wipes the credentials
 
     std::string m_strDate;
     std::string m_strTitle;
@@ -149,6 +149,9 @@ struct UnitValues {
 // Reads the reply body (an XML document, parsed in memory, nothing loaded from outside it).
 // False when it is no document or lacks one of "fw_ver", "dev_type" and "password".
 bool ReadConnectionReply(const std::string& body, UnitValues& values);
+
+// Overwrites a text that held a secret, then empties it.
+void WipeText(std::string& text);
 
 // The maintenance password of the data image: program code 000's four characters, trailing
 // blanks removed.

@@ -257,6 +257,17 @@ TEST_F(LinkTransfer, BlankMaintenancePasswordRefusesBeforeAnythingIsSent) {
     EXPECT_EQ(m_Boxes.Texts[0], "保守パスワードが設定されていません。");
 }
 
+TEST_F(LinkTransfer, ConnectionAThatCannotBeOpened) {
+    for (const std::string& host : {std::string("127.0.0.1"), std::string("-127.0.0.1"), std::string(46, '1')}) {
+        m_Boxes.Texts.clear();
+        m_Session.SetPeerAddresses(host, testunit::FreeLoopbackPort(), "", m_PcPort);
+        EXPECT_EQ(m_Session.ReceiveUnitData(0), -1) << host;
+        ASSERT_EQ(m_Boxes.Texts.size(), 1u) << host;
+        EXPECT_EQ(m_Boxes.Texts[0], "コネクト失敗") << host;
+        EXPECT_EQ(m_Session.m_pClientSocket, nullptr);
+    }
+}
+
 struct FailureCase {
     Fault Mode;
     int Direction;  // 1 receive, 0 send
