@@ -26,11 +26,16 @@ struct WorkFolder {
     }
 };
 
-testunit::UnitConfig UnitFor(int pcPort) {
-    testunit::UnitConfig config;
-    config.Password = "7350";
-    config.PcListenPort = pcPort;
-    return config;
+// One session per iteration against a new test main unit.
+template <typename Transfer>
+void RunSessions(benchmark::State& state, net::CLinkSession& session, testunit::UnitConfig config, Transfer transfer) {
+    for (auto _ : state) {
+        config.PcListenPort = testunit::FreeLoopbackPort();
+        testunit::TestMainUnit unit(config);
+        session.SetPeerAddresses("127.0.0.1", unit.Port(), "", config.PcListenPort);
+        if (transfer() != 0) state.SkipWithError("session failed");
+        unit.Join();
+    }
 }
 
 // The unit sends its ten files (the PC receives them and runs them into the image).
@@ -40,16 +45,11 @@ void BM_LinkUploadSession(benchmark::State& state) {
     WorkFolder work;
     net::CLinkSession session;
     session.SetWorkFolder(work.Path);
-    for (auto _ : state) {
-        int pcPort = testunit::FreeLoopbackPort();
-        testunit::UnitConfig config = UnitFor(pcPort);
-        for (const char* name : net::g_UnitReceiveFiles)
-            config.Files[name] = "<root>\r\n<h100>\r\n01s@2,\r\n</h100>\r\n" + std::string(20000, ' ') + "</root>\r\n";
-        testunit::TestMainUnit unit(config);
-        session.SetPeerAddresses("127.0.0.1", unit.Port(), "", pcPort);
-        if (session.ReceiveUnitData(0) != 0) state.SkipWithError("session failed");
-        unit.Join();
-    }
+    testunit::UnitConfig config;
+    config.Password = "7350";
+    for (const char* name : net::g_UnitReceiveFiles)
+        config.Files[name] = "<root>\r\n<h100>\r\n01s@2,\r\n</h100>\r\n" + std::string(20000, ' ') + "</root>\r\n";
+    RunSessions(state, session, config, [&] { return session.ReceiveUnitData(0); });
 }
 BENCHMARK(BM_LinkUploadSession)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -61,13 +61,9 @@ void BM_LinkDownloadSession(benchmark::State& state) {
     net::CLinkSession session;
     session.SetWorkFolder(work.Path);
     if (session.BuildUnitDataFiles() != 1) state.SkipWithError("build failed");
-    for (auto _ : state) {
-        int pcPort = testunit::FreeLoopbackPort();
-        testunit::TestMainUnit unit(UnitFor(pcPort));
-        session.SetPeerAddresses("127.0.0.1", unit.Port(), "", pcPort);
-        if (session.SendUnitData(0) != 0) state.SkipWithError("session failed");
-        unit.Join();
-    }
+    testunit::UnitConfig config;
+    config.Password = "7350";
+    RunSessions(state, session, config, [&] { return session.SendUnitData(0); });
 }
 BENCHMARK(BM_LinkDownloadSession)->Unit(benchmark::kMillisecond)->UseRealTime();
 

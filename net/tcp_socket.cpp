@@ -148,11 +148,21 @@ int CTcpSocket::Recv(void* buffer, int size) {
     return n;
 }
 
-int CTcpSocket::RecvLine(char* buffer, int capacity) {
+int CTcpSocket::RecvLine(char* buffer, int capacity) { return ReadLineBytes(buffer, capacity, nullptr); }
+
+int CTcpSocket::ReadLineBytes(char* buffer, int capacity, int* seconds) {
     if (buffer == nullptr || capacity <= 0) return -1;
     int stored = 0;
     bool afterCr = false;
     while (stored < capacity - 1) {
+        if (seconds != nullptr) {
+            int ready = WaitReadable(*seconds);
+            if (ready < 0) return -1;
+            if (ready == 0) {
+                *seconds = -1;
+                return -1;
+            }
+        }
         char c = 0;
         int n = Recv(&c, 1);
         if (n == 0) break;

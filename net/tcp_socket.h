@@ -85,6 +85,9 @@ public:
     int Handle() const { return m_hSocket; }
 
 protected:
+    // The line reader of both RecvLine and the timed ReadLine: with `seconds` set, each byte is
+    // waited for at most that long (no limit when 0 or less) and a time-out sets it to -1.
+    int ReadLineBytes(char* buffer, int capacity, int* seconds);
     // Deciphers received bytes unless the socket is plain.
     void DecipherReceived(void* data, int length);
     // The raw receive, no cipher.

@@ -19,29 +19,7 @@ int CTimedSocket::AcceptWait(CTcpSocket& other) {
 }
 
 int CTimedSocket::ReadLine(char* buffer, int capacity, int& seconds) {
-    if (buffer == nullptr || capacity <= 0) return -1;
-    int stored = 0;
-    bool afterCr = false;
-    while (stored < capacity - 1) {
-        int ready = WaitReadable(seconds);
-        if (ready < 0) return -1;
-        if (ready == 0) {
-            seconds = -1;
-            return -1;
-        }
-        char c = 0;
-        int n = Recv(&c, 1);
-        if (n == 0) break;
-        if (n < 0) return -1;
-        if (c == '\n' && afterCr) {
-            --stored;
-            break;
-        }
-        afterCr = c == '\r';
-        buffer[stored++] = c;
-    }
-    buffer[stored] = '\0';
-    return stored;
+    return ReadLineBytes(buffer, capacity, &seconds);
 }
 
 int CTimedSocket::RecvBody(void* buffer, int size, int seconds, int progress) {
