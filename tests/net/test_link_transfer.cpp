@@ -320,7 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{Fault::SilentReply, 1, "主装置との接続がタイムアウトしました。"},
                       FailureCase{Fault::SilentBody, 1, ""},
                       FailureCase{Fault::ShortCheckBody, 1, ""},
-                      FailureCase{Fault::ShortFileBody, 1, ""}));
+                      FailureCase{Fault::ShortFileBody, 1, ""}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+        return "Fault" + std::to_string(static_cast<int>(info.param.Mode)) +
+               (info.param.Direction == 1 ? "Receive" : "Send");
+    });
 
 }  // namespace
 }  // namespace net
