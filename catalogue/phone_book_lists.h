@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Speed-dial line n = entry n.
-inline constexpr unsigned kSpeedDialLineEntryColumn = 0;  // four digits
+inline constexpr unsigned kSpeedDialLineEntryColumn = 0;   // four digits
 inline constexpr unsigned kSpeedDialLineNumberColumn = 4;  // up to 24 dial characters
 inline constexpr unsigned kSpeedDialLineNumberChars = 24;
 inline constexpr unsigned kSpeedDialLineNameColumn = 28;  // up to 20 bytes
@@ -21,7 +21,7 @@ inline constexpr unsigned kSpeedDialLineGroupChars = 2;
 inline constexpr unsigned kSpeedDialListLines = 10001;  // line 10,000 stays blank
 
 // Extension line, one per port in list order from line 0.
-inline constexpr unsigned kExtensionLinePortColumn = 0;  // three digits
+inline constexpr unsigned kExtensionLinePortColumn = 0;    // three digits
 inline constexpr unsigned kExtensionLineNumberColumn = 3;  // up to 4 characters
 inline constexpr unsigned kExtensionLineNumberChars = 4;
 inline constexpr unsigned kExtensionLineNameColumn = 8;  // up to 12 bytes

@@ -3,6 +3,7 @@
 // the error state shown after a form post.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/image.h"
@@ -25,7 +26,8 @@ struct StationUseList {
     int32_t Slots[kStationUseSlots];
     int32_t Count;
 };
-extern StationUseList g_StationUseLists[kStationUseLists];
+// Every slot is free and every count 0 from the start.
+extern std::array<StationUseList, kStationUseLists> g_StationUseLists;
 // Every slot -1, every count 0 (start-up).
 void ResetStationUseLists();
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/image.h"
+#include "engine/speed_dial_area.h"
 
 // ---------------------------------------------------------------------------------------------
 // Orders
@@ -219,27 +220,7 @@ void ResortNumberDirectory(uint16_t row) { Resort(NumberDirectory(), row); }
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-constexpr unsigned kDialChars = 24;
-constexpr char kSpeedDialChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7',
-                                      '8', '9', '0', '*', '#', 'P', '-', 'M'};
 constexpr uint16_t kLastSlot = kSpeedDialIndexSlots - 1;
-
-void UnpackNumber(const uint8_t* packed, char* out) {
-    for (unsigned i = 0; i < kSpeedDialNumberBytes; ++i) {
-        out[2 * i] = kSpeedDialChars[packed[i] & 0x0F];
-        out[2 * i + 1] = kSpeedDialChars[packed[i] >> 4];
-    }
-}
-
-// Byte order over the 24 characters: 0 equal, 1 a after b, 2 a before b.
-uint8_t CompareNumbers(const char* a, const char* b) {
-    for (unsigned i = 0; i < kDialChars; ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]);
-        const auto cb = static_cast<unsigned char>(b[i]);
-        if (ca != cb) return ca > cb ? 1 : 2;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -257,9 +238,9 @@ SpeedDialIndexHit FindSpeedDialNumber(const char* text, uint16_t highest) {
             hit.Outcome = SpeedDialSearch::InsertAfter;
             continue;
         }
-        char stored[kDialChars];
-        UnpackNumber(SpeedDialRecord(key - 1), stored);
-        const uint8_t c = CompareNumbers(stored, text);
+        char stored[kSpeedDialNumberChars];
+        UnpackSpeedDialDigits(SpeedDialRecord(key - 1), stored);
+        const uint8_t c = CompareDialDigits(stored, text);
         if (c == 0) {
             hit.Outcome = SpeedDialSearch::Found;
             return hit;
@@ -275,20 +256,81 @@ SpeedDialIndexHit FindSpeedDialNumber(const char* text, uint16_t highest) {
     return hit;
 }
 
+namespace {
+
+constexpr unsigned kNoSlot = kSpeedDialIndexSlots;
+
+// One pass over the index: the slot holding `key` (kNoSlot when none) and the first slot that is
+// not empty (kNoSlot when all are). Slots are scanned a chunk at a time so that the comparison
+// runs without a branch per slot.
+struct IndexScan {
+    unsigned KeySlot = kNoSlot;
+    unsigned FirstFilled = kNoSlot;
+};
+
+IndexScan ScanSpeedDialIndex(uint16_t key) {
+    constexpr unsigned kChunk = 64;
+    constexpr unsigned kWhole = kSpeedDialIndexSlots / kChunk * kChunk;
+    const uint16_t* s = g_SpeedDialIndex;
+    IndexScan scan;
+    // The empty front first: the key is not among empty slots.
+    unsigned c = 0;
+    for (; c < kWhole; c += kChunk) {
+        uint16_t anyFilled = 0;
+        for (unsigned j = 0; j < kChunk; ++j) anyFilled |= s[c + j];
+        if (anyFilled != 0) break;
+    }
+    while (c < kSpeedDialIndexSlots && s[c] == 0) ++c;
+    if (c == kSpeedDialIndexSlots) return scan;
+    scan.FirstFilled = c;
+    // Then the key, up to the next whole chunk, by whole chunks, and in the rest.
+    for (; c < kSpeedDialIndexSlots && c % kChunk != 0; ++c) {
+        if (s[c] == key) {
+            scan.KeySlot = c;
+            return scan;
+        }
+    }
+    for (; c < kWhole; c += kChunk) {
+        uint16_t anyKey = 0;
+        for (unsigned j = 0; j < kChunk; ++j) anyKey |= static_cast<uint16_t>(s[c + j] == key ? 0xFFFF : 0);
+        if (anyKey != 0) break;
+    }
+    for (; c < kSpeedDialIndexSlots; ++c) {
+        if (s[c] == key) {
+            scan.KeySlot = c;
+            break;
+        }
+    }
+    return scan;
+}
+
+}  // namespace
+
+// Moving empty slots over empty slots changes nothing, so both moves below start at the first
+// filled slot; the result is that of moving the whole front of the index.
 void PlaceInSpeedDialIndex(uint16_t entry, const char* text) {
     if (entry >= kSpeedDialEntries) return;
     const uint16_t key = static_cast<uint16_t>(entry + 1);
-    for (unsigned i = 0; i <= kLastSlot; ++i) {
-        if (g_SpeedDialIndex[i] != key) continue;
-        std::memmove(&g_SpeedDialIndex[1], &g_SpeedDialIndex[0], i * sizeof(uint16_t));
-        g_SpeedDialIndex[0] = 0;
-        break;
+    uint16_t* s = g_SpeedDialIndex;
+    const IndexScan scan = ScanSpeedDialIndex(key);
+    unsigned lead = scan.FirstFilled;  // empty slots in front
+    if (scan.KeySlot != kNoSlot) {
+        // Remove: slots 0 to i - 1 move up by one, slot 0 becomes empty.
+        const unsigned i = scan.KeySlot;
+        std::memmove(&s[lead + 1], &s[lead], (i - lead) * sizeof(uint16_t));
+        s[lead] = 0;
+        ++lead;
     }
+
     const SpeedDialIndexHit hit = FindSpeedDialNumber(text, kLastSlot);
     const unsigned p = hit.Slot;
-    std::memmove(&g_SpeedDialIndex[0], &g_SpeedDialIndex[1], p * sizeof(uint16_t));
-    if (hit.Outcome == SpeedDialSearch::InsertAfter) g_SpeedDialIndex[p] = key;
-    else if (p > 0) g_SpeedDialIndex[p - 1] = key;
+    // Insert: slots 1 to p move down by one, the empty slot 0 drops out.
+    if (p > 0) {
+        if (lead == 0) std::memmove(&s[0], &s[1], p * sizeof(uint16_t));
+        else if (p >= lead) std::memmove(&s[lead - 1], &s[lead], (p - lead + 1) * sizeof(uint16_t));
+    }
+    if (hit.Outcome == SpeedDialSearch::InsertAfter) s[p] = key;
+    else if (p > 0) s[p - 1] = key;
 }
 
 // ---------------------------------------------------------------------------------------------

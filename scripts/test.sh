@@ -12,7 +12,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 # Fuzz targets: clang with libFuzzer, a bounded run each.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMT_FUZZERS=ON -DMT_TESTS=OFF
+    -DMT_FUZZERS=ON -DMT_TESTS=OFF -DMT_APP=OFF
 cmake --build build-fuzz -j "$jobs"
 for target in build-fuzz/fuzz_*; do
     [ -x "$target" ] || continue

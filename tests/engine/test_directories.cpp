@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -259,6 +260,46 @@ TEST_F(NumberIndexTest, SlotsNamingNoEntryAreSkipped) {
     EXPECT_EQ(Tail(2), (std::vector<uint16_t>{0xFFFF, 2}));
     PlaceInSpeedDialIndex(10000, "5");
     EXPECT_EQ(Tail(2), (std::vector<uint16_t>{0xFFFF, 2}));
+}
+
+// The moves as plain slot copies over the whole front of the index, to hold the placement to.
+void ReferencePlace(std::vector<uint16_t>& index, uint16_t entry, const char* text) {
+    const uint16_t key = static_cast<uint16_t>(entry + 1);
+    for (unsigned i = 0; i < index.size(); ++i) {
+        if (index[i] != key) continue;
+        for (unsigned j = i; j-- > 0;) index[j + 1] = index[j];
+        index[0] = 0;
+        break;
+    }
+    std::copy(index.begin(), index.end(), g_SpeedDialIndex);
+    const SpeedDialIndexHit hit = FindSpeedDialNumber(text, 10000);
+    for (unsigned j = 0; j < hit.Slot; ++j) index[j] = index[j + 1];
+    if (hit.Outcome == SpeedDialSearch::InsertAfter) index[hit.Slot] = key;
+    else if (hit.Slot > 0) index[hit.Slot - 1] = key;
+}
+
+TEST_F(NumberIndexTest, PlacementMatchesWholeFrontMovesAlsoOnARestoredIndex) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3; ++round) {
+        std::memset(g_SpeedDialIndex, 0, sizeof g_SpeedDialIndex);
+        if (round == 1) {
+            // A restored front: keys among empty slots, one key twice, slot 0 taken.
+            for (unsigned s = 0; s < 1001; s += 7) g_SpeedDialIndex[s] = static_cast<uint16_t>(1 + rng() % 100);
+            g_SpeedDialIndex[0] = 3;
+        }
+        if (round == 2) {
+            for (unsigned s = 0; s < kSpeedDialIndexSlots; ++s) g_SpeedDialIndex[s] = static_cast<uint16_t>(1 + s % 100);
+        }
+        std::vector<uint16_t> model(g_SpeedDialIndex, g_SpeedDialIndex + kSpeedDialIndexSlots);
+        for (int step = 0; step < 400; ++step) {
+            const auto entry = static_cast<uint16_t>(rng() % 100);
+            const std::string text = Store(entry, std::to_string(rng() % 50));
+            const std::vector<uint16_t> after(g_SpeedDialIndex, g_SpeedDialIndex + kSpeedDialIndexSlots);
+            ReferencePlace(model, entry, text.c_str());
+            ASSERT_EQ(after, model) << "round " << round << " step " << step;
+            std::copy(model.begin(), model.end(), g_SpeedDialIndex);
+        }
+    }
 }
 
 // ---- Name index
