@@ -122,12 +122,16 @@ int CEasyHttpServer::Start() {
 void CEasyHttpServer::Stop() {
     m_bRunning = false;
     if (m_Listener.IsOpen()) ::shutdown(m_Listener.Handle(), SHUT_RDWR);
-    m_WorkersChanged.notify_all();
+    {
+        // Connections still being read or written end now; a worker past its reads finishes.
+        std::lock_guard<std::mutex> lock(m_WorkersMutex);
+        for (WorkerSlot& slot : m_Workers)
+            if (slot.Handle >= 0) ::shutdown(slot.Handle, SHUT_RDWR);
+        m_WorkersChanged.notify_all();
+    }
     if (m_ListenThread.joinable() && m_ListenThread.get_id() != std::this_thread::get_id()) m_ListenThread.join();
     m_Listener.Close();
     std::unique_lock<std::mutex> lock(m_WorkersMutex);
-    for (WorkerSlot& slot : m_Workers)
-        if (slot.Handle >= 0) ::shutdown(slot.Handle, SHUT_RDWR);
     m_WorkersChanged.wait(lock, [this] { return m_nActiveWorkers == 0; });
     ReapWorkers(lock);
 }

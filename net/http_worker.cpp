@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -22,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kFormType = "application/x-www-form-urlencoded";
 constexpr size_t kMaxTemplateBytes = 1023999;
 constexpr int kTempNameTries = 16;
+constexpr long long kPollSliceMs = 100;
 
 bool SameSecret(const std::string& given, const std::string& secret) {
     return !secret.empty() && given.size() == secret.size() &&
@@ -139,10 +141,11 @@ CEasyHttpWorker::ReadResult CEasyHttpWorker::ReadUntil(HttpRequestFramer& framer
             return ReadResult::kDone;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return ReadResult::kTimedOut;
+        if (!m_Server.IsRunning()) return ReadResult::kClosed;
         pollfd entry{m_pConnection->Handle(), POLLIN, 0};
-        int ready = ::poll(&entry, 1, static_cast<int>(left));
+        int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, kPollSliceMs)));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) return ReadResult::kTimedOut;
+        if (ready == 0) continue;
         if (ready < 0) return ReadResult::kClosed;
         int n = m_pConnection->Recv(buffer, sizeof buffer);
         if (n <= 0) return ReadResult::kClosed;
@@ -180,7 +183,7 @@ void CEasyHttpWorker::Respond(const HttpRequestHead& head) {
         fd = -1;
     }
     if (fd < 0) {
-        SendResponseHeader(404, 0, 0);
+        if (m_Server.IsRunning()) SendResponseHeader(404, 0, 0);  // else stopped meanwhile: no answer
         return;
     }
     SendFile(fd, fileName, static_cast<uint64_t>(status.st_size));
