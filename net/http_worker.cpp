@@ -1,6 +1,8 @@
 #include "net/http_worker.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/crypto.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -67,6 +69,8 @@ CEasyHttpWorker::CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr
     if (m_pConnection && m_pConnection->IsOpen()) {
         timeval limit{kReadSeconds, 0};
         setsockopt(m_pConnection->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        int on = 1;  // the header and the pieces go out as they are written
+        setsockopt(m_pConnection->Handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
 }
 
@@ -270,14 +274,18 @@ bool CEasyHttpWorker::BuildScriptFile(const HttpRequestHead& head, int* fd) {
 }
 
 void CEasyHttpWorker::SendFile(int fd, const std::string& fileName, uint64_t size) {
-    if (!SendResponseHeader(200, ContentTypeCode(fileName), size)) return;
+    // The header goes out with the first piece.
+    std::string out = FormatResponseHeader(200, ContentTypeCode(fileName), size, m_Config.ServerName, {}, std::time(nullptr));
     char piece[kPieceBytes];
     unsigned fullPieces = 0;
     while (true) {
         ssize_t n = ::read(fd, piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) n = 0;
+        out.append(piece, static_cast<size_t>(n));
+        if (!out.empty() && !SendAll(out.data(), out.size())) return;
+        out.clear();
         if (n <= 0) return;
-        if (!SendAll(piece, static_cast<size_t>(n))) return;
         if (static_cast<size_t>(n) < sizeof piece) return;
         if (++fullPieces % kPiecesPerPause == 0) platform::SleepMs(kPauseMs);
     }
@@ -290,6 +298,7 @@ bool CEasyHttpWorker::SendResponseHeader(int status, int contentType, uint64_t l
 }
 
 bool CEasyHttpWorker::SendAll(const char* data, size_t size) {
+    // A plain socket sends the bytes as they are; the copy is only for the send's signature.
     std::string copy(data, size);
     size_t done = 0;
     while (done < size) {
