@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/image.h"
+#include "engine/speed_dial_area.h"
 
 // ---------------------------------------------------------------------------------------------
 // Orders
@@ -219,27 +220,7 @@ void ResortNumberDirectory(uint16_t row) { Resort(NumberDirectory(), row); }
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-constexpr unsigned kDialChars = 24;
-constexpr char kSpeedDialChars[16] = {' ', '1', '2', '3', '4', '5', '6', '7',
-                                      '8', '9', '0', '*', '#', 'P', '-', 'M'};
 constexpr uint16_t kLastSlot = kSpeedDialIndexSlots - 1;
-
-void UnpackNumber(const uint8_t* packed, char* out) {
-    for (unsigned i = 0; i < kSpeedDialNumberBytes; ++i) {
-        out[2 * i] = kSpeedDialChars[packed[i] & 0x0F];
-        out[2 * i + 1] = kSpeedDialChars[packed[i] >> 4];
-    }
-}
-
-// Byte order over the 24 characters: 0 equal, 1 a after b, 2 a before b.
-uint8_t CompareNumbers(const char* a, const char* b) {
-    for (unsigned i = 0; i < kDialChars; ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]);
-        const auto cb = static_cast<unsigned char>(b[i]);
-        if (ca != cb) return ca > cb ? 1 : 2;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -257,9 +238,9 @@ SpeedDialIndexHit FindSpeedDialNumber(const char* text, uint16_t highest) {
             hit.Outcome = SpeedDialSearch::InsertAfter;
             continue;
         }
-        char stored[kDialChars];
-        UnpackNumber(SpeedDialRecord(key - 1), stored);
-        const uint8_t c = CompareNumbers(stored, text);
+        char stored[kSpeedDialNumberChars];
+        UnpackSpeedDialDigits(SpeedDialRecord(key - 1), stored);
+        const uint8_t c = CompareDialDigits(stored, text);
         if (c == 0) {
             hit.Outcome = SpeedDialSearch::Found;
             return hit;
