@@ -56,6 +56,21 @@ var MtPage = (function () {
     return names;
   }
 
+  // The row a view shows unless the page's URL asks for another: the first row of a multi-row
+  // list, the proposed number of a row list, none for the others.
+  function defaultRow(view) {
+    if (view.fmt) return view.first;
+    return view.names.join("").indexOf("{") >= 0 ? view.last : null;
+  }
+
+  // The item names of a view for a row, in the order of its data script's values.
+  function viewNames(view, row, seq, param) {
+    if (view.fmt) return expandRows(view, seq || [0, 1, 2, 3], param || []);
+    return view.names.map(function (n) {
+      return n.replace(/\{(\d+)\}/, function (m, w) { return pad(row, parseInt(w, 10)); });
+    });
+  }
+
   // The command a name belongs to: the name without its value digit.
   function commandOf(name) {
     return name.replace(/n[1-6]$/, "");
@@ -137,12 +152,10 @@ var MtPage = (function () {
     var q = query(), index = parseInt(q.v || "0", 10);
     if (!(index >= 0 && index < views.length)) index = 0;
     var view = views[index];
-    var multi = !!view.fmt, rowList = !multi && view.names.join("").indexOf("{") >= 0;
-    var row = null;
-    if (multi || rowList) {
-      row = parseInt(q.r || "", 10);
-      if (multi && !(row >= view.first && row <= view.last)) row = view.first;
-      if (!multi && !(row >= 0 && row <= 9999)) row = view.last;
+    var multi = !!view.fmt, row = defaultRow(view);
+    if (row !== null) {
+      var asked = parseInt(q.r || "", 10);
+      if (multi ? asked >= view.first && asked <= view.last : asked >= 0 && asked <= 9999) row = asked;
     }
     if (views.length > 1) {
       var links = document.getElementById("views");
@@ -167,13 +180,13 @@ var MtPage = (function () {
     script.onerror = function () { say("データを読み込めませんでした。"); };
     script.onload = function () {
       var values = window.arVals || [];
-      var names = multi
-        ? expandRows(view, window.arSeq || [0, 1, 2, 3], window.arParam || [])
-        : view.names.map(function (n) {
-            return n.replace(/\{(\d+)\}/, function (m, w) { return pad(row, parseInt(w, 10)); });
-          });
+      var names = viewNames(view, row, window.arSeq, window.arParam);
       if (values.length !== names.length) {
         say("データの数がページと一致しません。");
+        return;
+      }
+      if (names.length === 0) {
+        say("この表示に設定項目はありません。");
         return;
       }
       layout(names, values);
@@ -182,5 +195,5 @@ var MtPage = (function () {
     document.head.appendChild(script);
   }
 
-  return { start: start };
+  return { start: start, defaultRow: defaultRow, viewNames: viewNames };
 })();

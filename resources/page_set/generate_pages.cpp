@@ -187,11 +187,18 @@ std::string ViewScript(const View& view) {
     js << ",names:[";
     for (const PageItem* const* it = items; *it != nullptr; ++it) {
         const PageItem& item = **it;
+        // Extension and free texts ('t', 'v') have no value in this system: no field either.
+        if (item.Template[0] == 't' || item.Template[0] == 'v') continue;
         std::string tail;
         const std::vector<Conversion> conversions = Conversions(item.Template, &tail);
         const int fixed = item.Mode <= 0 ? -item.Mode : -1;
         ExpandPageItem(item, kRowSentinel, 0, [&](const PageItem& i, const int* values, int count) {
             std::string name = FormatItemName(i, values, count);
+            // An extension item has one value ("m1..."), or three ("m2..."): a name asking for a
+            // further value gets none in the script, so it gets no place on the page either.
+            if (name.size() > 4 && name[0] == 'm' && (name[3] == '1' || name[3] == '2') && name[name.size() - 2] == 'n' &&
+                name.back() - '0' > (name[3] == '1' ? 1 : 3))
+                return;
             if (view.KeyColumns != 0 && count >= 3) {
                 bool left = values[2] <= 4;
                 if (left != (view.KeyColumns == 1)) name.clear();  // the other half: no field

@@ -7,6 +7,7 @@
 "use strict";
 const { spawn } = require("child_process");
 const fs = require("fs");
+const http = require("http");
 const os = require("os");
 const path = require("path");
 const readline = require("readline");
@@ -55,6 +56,48 @@ async function fieldValue(page, name) {
   return page.$eval(`input[name="${name}"]`, (e) => e.value);
 }
 
+// Every view of every page against its data script, without a browser: the page's inline call
+// and the shared script are run in a sandbox, the script's arrays give the values.
+async function sweepPageSet(origin, cookie) {
+  const vm = require("vm");
+  const iconv = (bytes) => new TextDecoder("shift_jis").decode(bytes);
+  const get = (p) => new Promise((resolve, reject) => {
+    // Header names as a browser writes them: the server matches them case and all.
+    const { hostname, port } = new URL(origin);
+    http.get({ hostname, port, path: "/" + p, headers: { Host: hostname + ":" + port, Cookie: cookie } }, (answer) => {
+      const chunks = [];
+      answer.on("data", (c) => chunks.push(c));
+      answer.on("end", () => {
+        if (answer.statusCode !== 200) reject(new Error(p + ": " + answer.statusCode));
+        else resolve(iconv(Buffer.concat(chunks)));
+      });
+    }).on("error", reject);
+  });
+  const common = await get("common.js");
+  const names = fs.readdirSync(htmlFiles).filter((n) => /m\.html$/.test(n));
+  let views = 0;
+  const mismatches = [];
+  for (const name of names) {
+    const html = await get(name);
+    const call = html.match(/<script>\r?\n(MtPage\.start\([\s\S]*?\);)\r?\n<\/script>/);
+    if (!call) continue;  // a page without settings
+    const sandbox = {};
+    vm.runInNewContext(common + "\nvar captured; MtPage.start = function (p, v) { captured = v; };\n" + call[1], sandbox);
+    for (const view of sandbox.captured) {
+      const row = sandbox.MtPage.defaultRow(view);
+      const data = {};
+      vm.runInNewContext(await get(view.id + ".js" + (row !== null ? "?" + row : "")), data);
+      const expected = sandbox.MtPage.viewNames(view, row, data.arSeq, data.arParam);
+      if (!Array.isArray(data.arVals) || data.arVals.length !== expected.length)
+        mismatches.push(name + " " + view.id + ": " + expected.length + " fields, " +
+          (data.arVals ? data.arVals.length : "no") + " values");
+      ++views;
+    }
+  }
+  check(mismatches.length === 0, "no view differs from its data script: " + mismatches.join("; "));
+  check(names.length === 251 && views > 251, "the fields of all " + views + " views of the 251 pages match their data scripts");
+}
+
 async function main() {
   const server = startServer();
   const url = (await server.next()).replace(/^URL /, "");
@@ -71,6 +114,15 @@ async function main() {
     const page = await browser.newPage();
     const scriptErrors = [];
     page.on("pageerror", (e) => scriptErrors.push(String(e)));
+
+    const cookie = await new Promise((resolve, reject) => {
+      const { hostname, port, pathname, search } = new URL(url);
+      http.get({ hostname, port, path: pathname + search, headers: { Host: hostname + ":" + port } }, (answer) => {
+        answer.resume();
+        resolve(((answer.headers["set-cookie"] || [])[0] || "").split(";")[0]);
+      }).on("error", reject);
+    });
+    await sweepPageSet(origin, cookie);
 
     await page.goto(url, { waitUntil: "load" });
     check(page.url() === origin + "/", "the token's URL leads to the index page without the token");
@@ -91,7 +143,7 @@ async function main() {
     // row, a multima half, the row lists of the last categories.
     for (const target of ["02system_01m.html", "16tansyuku_02m.html?v=0&r=12", "17tel_01m.html", "17tel_05m.html",
       "18multima_01m.html", "18multima_02_2m.html", "19one_03m.html", "11other_03m.html?v=3&r=1",
-      "11other_03m.html?v=12&r=105", "05gaisen_03m.html?v=1", "03gaisen_15m.html?v=2"]) {
+      "11other_03m.html?v=12&r=105", "04gaisen_28m.html", "03gaisen_15m.html?v=2"]) {
       await page.goto(origin + "/" + target, { waitUntil: "load" });
       await page.waitForFunction(() => document.querySelector("#items tr") || document.getElementById("msg").textContent,
         { timeout: 20000 });
