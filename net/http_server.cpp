@@ -106,6 +106,7 @@ int CEasyHttpServer::Start() {
         ShowServerError("\nスレッド起動に失敗しました。\n");
         return 0;
     }
+    m_ListenerConfig = m_Config;  // every worker works from this copy
     m_bRunning = true;
     try {
         m_ListenThread = std::thread(&CEasyHttpServer::ListenThreadProc, this);
@@ -123,44 +124,28 @@ void CEasyHttpServer::Stop() {
     m_bRunning = false;
     if (m_Listener.IsOpen()) ::shutdown(m_Listener.Handle(), SHUT_RDWR);
     {
-        // Connections still being read or written end now; a worker past its reads finishes.
+        // Connections still being read or written end now; connections not yet taken are closed
+        // without an answer; a worker past its reads finishes its request.
         std::lock_guard<std::mutex> lock(m_WorkersMutex);
         for (WorkerSlot& slot : m_Workers)
             if (slot.Handle >= 0) ::shutdown(slot.Handle, SHUT_RDWR);
+        m_Accepted.clear();
         m_WorkersChanged.notify_all();
     }
     if (m_ListenThread.joinable() && m_ListenThread.get_id() != std::this_thread::get_id()) m_ListenThread.join();
     m_Listener.Close();
-    std::unique_lock<std::mutex> lock(m_WorkersMutex);
-    m_WorkersChanged.wait(lock, [this] { return m_nActiveWorkers == 0; });
-    ReapWorkers(lock);
-}
-
-void CEasyHttpServer::ReapWorkers(std::unique_lock<std::mutex>&) {
-    for (auto it = m_Workers.begin(); it != m_Workers.end();) {
-        if (!it->Done) {
-            ++it;
-            continue;
-        }
-        if (it->Thread.joinable()) it->Thread.join();
-        it = m_Workers.erase(it);
-    }
-}
-
-void CEasyHttpServer::WorkerDone(WorkerSlot* slot) {
-    std::lock_guard<std::mutex> lock(m_WorkersMutex);
-    slot->Done = true;
-    --m_nActiveWorkers;
-    m_WorkersChanged.notify_all();
+    for (WorkerSlot& slot : m_Workers)
+        if (slot.Thread.joinable()) slot.Thread.join();
+    m_Workers.clear();
 }
 
 void CEasyHttpServer::ListenThreadProc() {
-    const HttpServerConfig config = m_Config;  // every worker works from this copy
     while (m_bRunning) {
         {
             std::unique_lock<std::mutex> lock(m_WorkersMutex);
-            ReapWorkers(lock);
-            m_WorkersChanged.wait(lock, [this] { return !m_bRunning || m_nActiveWorkers < kMaxWorkers; });
+            m_WorkersChanged.wait(lock, [this] {
+                return !m_bRunning || m_nBusyWorkers + static_cast<int>(m_Accepted.size()) < kMaxWorkers;
+            });
         }
         if (!m_bRunning) break;
         auto connection = std::make_unique<CTcpSocket>();
@@ -168,28 +153,41 @@ void CEasyHttpServer::ListenThreadProc() {
             if (m_bRunning) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        if (!m_bRunning) break;
         std::lock_guard<std::mutex> lock(m_WorkersMutex);
-        WorkerSlot& slot = m_Workers.emplace_back();
-        slot.Handle = connection->Handle();
-        ++m_nActiveWorkers;
-        try {
-            slot.Thread = std::thread([this, &slot, &config, socket = std::move(connection)]() mutable {
-                {
-                    CEasyHttpWorker worker(config, std::move(socket), *this, &slot.Handle);
-                    worker.InitInstance();
-                }
-                WorkerDone(&slot);
-            });
-        } catch (const std::system_error&) {
-            m_Workers.pop_back();
-            --m_nActiveWorkers;
+        if (!m_bRunning) break;
+        m_Accepted.push_back(std::move(connection));
+        if (m_nIdleWorkers < static_cast<int>(m_Accepted.size()) && m_Workers.size() < static_cast<size_t>(kMaxWorkers)) {
+            WorkerSlot& slot = m_Workers.emplace_back();
+            try {
+                slot.Thread = std::thread(&CEasyHttpServer::WorkerThreadProc, this, &slot);
+            } catch (const std::system_error&) {
+                m_Workers.pop_back();  // the connection waits for a running worker
+            }
         }
+        m_WorkersChanged.notify_all();
     }
-    // Wait for the workers here too: they refer to this thread's configuration copy.
+}
+
+void CEasyHttpServer::WorkerThreadProc(WorkerSlot* slot) {
     std::unique_lock<std::mutex> lock(m_WorkersMutex);
-    m_WorkersChanged.wait(lock, [this] { return m_nActiveWorkers == 0; });
-    ReapWorkers(lock);
+    for (;;) {
+        ++m_nIdleWorkers;
+        m_WorkersChanged.wait(lock, [this] { return !m_bRunning || !m_Accepted.empty(); });
+        --m_nIdleWorkers;
+        if (!m_bRunning) return;
+        std::unique_ptr<CTcpSocket> connection = std::move(m_Accepted.front());
+        m_Accepted.pop_front();
+        slot->Handle = connection->Handle();
+        ++m_nBusyWorkers;
+        lock.unlock();
+        {
+            CEasyHttpWorker worker(m_ListenerConfig, std::move(connection), *this, &slot->Handle);
+            worker.InitInstance();
+        }
+        lock.lock();
+        --m_nBusyWorkers;
+        m_WorkersChanged.notify_all();
+    }
 }
 
 int CEasyHttpServer::AddGeneratedPage(std::string_view name, std::string_view target) {

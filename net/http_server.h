@@ -6,11 +6,15 @@
 // Only the local user reaches it: it listens on 127.0.0.1 alone, every run has a random token
 // that the first URL carries (StartUrl) and that later requests bring back in a cookie, the Host
 // header must name the server, and a request with a body must come from the server's own origin.
+//
+// The workers are kept: a thread that has answered its connection takes the next one, so a
+// request costs no thread start.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -116,14 +120,13 @@ public:
     int32_t m_nSpeedDialPagePosted = 0;
 
 private:
+    // A worker thread; it takes one accepted connection after the other.
     struct WorkerSlot {
         std::thread Thread;
-        int Handle = -1;  // the connection while the worker owns it, -1 after
-        bool Done = false;
+        int Handle = -1;  // the connection it serves, -1 between connections
     };
     void ListenThreadProc();
-    void ReapWorkers(std::unique_lock<std::mutex>& lock);
-    void WorkerDone(WorkerSlot* slot);
+    void WorkerThreadProc(WorkerSlot* slot);
     friend class CEasyHttpWorker;
 
     std::recursive_timed_mutex& m_RequestLock;
@@ -145,10 +148,13 @@ private:
     std::string m_Token;
     std::string m_CanonicalRoot;
 
+    HttpServerConfig m_ListenerConfig;  // the listener's copy, which every worker reads
     std::mutex m_WorkersMutex;
     std::condition_variable m_WorkersChanged;
-    std::list<WorkerSlot> m_Workers;
-    int m_nActiveWorkers = 0;
+    std::list<WorkerSlot> m_Workers;              // at most kMaxWorkers
+    std::deque<std::unique_ptr<CTcpSocket>> m_Accepted;  // accepted, not yet taken by a worker
+    int m_nBusyWorkers = 0;
+    int m_nIdleWorkers = 0;
 };
 
 }  // namespace net

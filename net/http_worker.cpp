@@ -69,8 +69,7 @@ CEasyHttpWorker::CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr
     if (m_pConnection && m_pConnection->IsOpen()) {
         timeval limit{kReadSeconds, 0};
         setsockopt(m_pConnection->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-        int on = 1;  // the header and the pieces go out as they are written
-        setsockopt(m_pConnection->Handle(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+
     }
 }
 
@@ -274,7 +273,11 @@ bool CEasyHttpWorker::BuildScriptFile(const HttpRequestHead& head, int* fd) {
 }
 
 void CEasyHttpWorker::SendFile(int fd, const std::string& fileName, uint64_t size) {
-    // The header goes out with the first piece.
+    // The pieces are gathered into full packets; what is held goes out before every pause and
+    // at the end.
+    const int handle = m_pConnection->Handle();
+    auto cork = [handle](int on) { setsockopt(handle, IPPROTO_TCP, TCP_CORK, &on, sizeof on); };
+    cork(1);
     std::string out = FormatResponseHeader(200, ContentTypeCode(fileName), size, m_Config.ServerName, {}, std::time(nullptr));
     char piece[kPieceBytes];
     unsigned fullPieces = 0;
@@ -282,13 +285,17 @@ void CEasyHttpWorker::SendFile(int fd, const std::string& fileName, uint64_t siz
         ssize_t n = ::read(fd, piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) n = 0;
-        out.append(piece, static_cast<size_t>(n));
-        if (!out.empty() && !SendAll(out.data(), out.size())) return;
+        out.append(piece, static_cast<size_t>(n));  // the header goes with the first piece
+        if (!out.empty() && !SendAll(out.data(), out.size())) break;
         out.clear();
-        if (n <= 0) return;
-        if (static_cast<size_t>(n) < sizeof piece) return;
-        if (++fullPieces % kPiecesPerPause == 0) platform::SleepMs(kPauseMs);
+        if (n <= 0 || static_cast<size_t>(n) < sizeof piece) break;
+        if (++fullPieces % kPiecesPerPause == 0) {
+            cork(0);
+            platform::SleepMs(kPauseMs);
+            cork(1);
+        }
     }
+    cork(0);
 }
 
 bool CEasyHttpWorker::SendResponseHeader(int status, int contentType, uint64_t length,
