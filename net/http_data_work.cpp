@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/speed_dial_store.h"
+#include "net/form_post.h"
 #include "net/http_server.h"
 #include "net/page_data.h"
 
@@ -33,7 +34,7 @@ public:
 
     std::string ApplyFormPost(CEasyHttpServer& server, const std::string& path, std::string& body) override {
         g_SpeedDialUsageError = 0;
-        ApplyFormBody(body);
+        DecodeFormPost(body.c_str());  // the body ends at its Content-Length (or a NUL byte in it)
         if (path.find("16tansyuku_") != std::string::npos || path.find("17tel_") != std::string::npos)
             server.m_nSpeedDialPagePosted = 1;
         char text[512];
@@ -51,12 +52,7 @@ public:
         }
         return {};
     }
-
-private:
-    static void ApplyFormBody(std::string& body);
 };
-
-void PageDataWork::ApplyFormBody(std::string&) {}
 
 }  // namespace
 
