@@ -119,10 +119,8 @@ int CEasyHttpWorker::InitInstance() {
         std::string body = framer.Body();
         std::string warning;
         {
-            std::unique_lock<std::recursive_timed_mutex> lock(m_Server.RequestLock(), std::defer_lock);
-            while (m_Server.IsRunning() && !lock.try_lock_for(std::chrono::milliseconds(50))) {
-            }
-            if (!lock.owns_lock() || !m_Server.IsRunning()) return 0;
+            auto lock = TakeRequestLock();
+            if (!lock.owns_lock()) return 0;  // stopped meanwhile: no answer
             warning = m_Server.DataWork().ApplyFormPost(m_Server, head.Path, body);
         }
         if (!warning.empty() && m_Server.WarningSink() != nullptr) m_Server.WarningSink()->PostWarning(warning);
@@ -132,6 +130,16 @@ int CEasyHttpWorker::InitInstance() {
     }
     Respond(head);
     return 0;
+}
+
+std::unique_lock<std::recursive_timed_mutex> CEasyHttpWorker::TakeRequestLock() {
+    // In short steps, so that a worker gives up once the server stops while the lock's holder
+    // (the data-setting dialog stopping it) waits for the workers.
+    std::unique_lock<std::recursive_timed_mutex> lock(m_Server.RequestLock(), std::defer_lock);
+    while (m_Server.IsRunning() && !lock.try_lock_for(std::chrono::milliseconds(50))) {
+    }
+    if (lock.owns_lock() && !m_Server.IsRunning()) lock.unlock();
+    return lock;
 }
 
 CEasyHttpWorker::ReadResult CEasyHttpWorker::ReadUntil(HttpRequestFramer& framer, bool wholeRequest) {
@@ -260,10 +268,8 @@ bool CEasyHttpWorker::BuildPageFile(const std::string& path, int* fd, std::strin
 bool CEasyHttpWorker::BuildScriptFile(const HttpRequestHead& head, int* fd) {
     std::string script;
     {
-        std::unique_lock<std::recursive_timed_mutex> lock(m_Server.RequestLock(), std::defer_lock);
-        while (m_Server.IsRunning() && !lock.try_lock_for(std::chrono::milliseconds(50))) {
-        }
-        if (!lock.owns_lock() || !m_Server.IsRunning()) return false;
+        auto lock = TakeRequestLock();
+        if (!lock.owns_lock()) return false;
         script = m_Server.DataWork().BuildScript(m_Server, ScriptPageName(head.Path), head.Query);
     }
     if (script.empty()) return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "net/http_request.h"
@@ -34,6 +35,8 @@ public:
 private:
     enum class ReadResult { kDone, kTimedOut, kClosed };
     ReadResult ReadUntil(HttpRequestFramer& framer, bool wholeRequest);
+    // The request lock while the server runs; not owned once it has stopped.
+    std::unique_lock<std::recursive_timed_mutex> TakeRequestLock();
     bool Authorised(const HttpRequestHead& head, bool* byToken) const;
     void Respond(const HttpRequestHead& head);
     bool BuildPageFile(const std::string& path, int* fd, std::string* name);
