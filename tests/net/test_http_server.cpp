@@ -6,12 +6,16 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <climits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -390,6 +394,36 @@ TEST(HttpServer, APortInUseFailsWithTheBindBox) {
     ASSERT_EQ(boxes.Texts.size(), 1u);
     EXPECT_EQ(boxes.Texts[0].rfind("\nバインドに失敗しました。\nerr:", 0), 0u);
     EXPECT_EQ(second.IsRunning(), 0);
+}
+
+// Without the right to bind port 80, the server takes a free loopback port. The child that
+// tries gives up that right first (root keeps it otherwise); nothing ever listens on port 80.
+TEST(HttpServer, WherePort80IsNotAllowedAFreePortServes) {
+    std::ifstream sysctl("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+    int unprivilegedStart = INT_MAX;
+    sysctl >> unprivilegedStart;
+    if (unprivilegedStart <= 80) GTEST_SKIP() << "port 80 needs no privilege here";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &header, data) != 0) _exit(3);
+        data[CAP_NET_BIND_SERVICE / 32].effective &= ~(1u << (CAP_NET_BIND_SERVICE % 32));
+        if (syscall(SYS_capset, &header, data) != 0) _exit(3);
+        std::recursive_timed_mutex lock;
+        CEasyHttpServer server(lock);
+        server.SetDocumentRoot("/tmp");
+        if (server.Config().Port != 80 || server.Start() != 1) _exit(1);
+        int port = server.BoundPort();
+        bool named = server.StartUrl().find(":" + std::to_string(port) + "/") != std::string::npos;
+        server.Stop();
+        _exit(port != 80 && port != 0 && named ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
