@@ -226,9 +226,9 @@ class FormDecoder {
         return n;
     }
 
-    static void RunCommand(std::string command, bool preprocess) {
+    static void RunCommand(std::string command) {
         if (command.size() > kFormCommandChars - 1) return;  // longer than the command buffer
-        if (preprocess) PreprocessWebCommand(command);
+        PreprocessWebCommand(command);
         RunCommandKeys(kCommandTerminal, command.c_str());
     }
 
@@ -236,17 +236,14 @@ class FormDecoder {
         const Pair& p = m_Pairs[i];
         if (p.Value.empty()) return i + 1;
         if (i + 1 < m_Pairs.size() && m_Pairs[i + 1].Name == p.Name) return i + 1;  // the later pair wins
+        // A refused value, or a code of more than one data field, keys nothing: the head alone
+        // would be a READ only while the name's digits fill no more than its index fields.
+        if (m_Fields.DataFields != 1) return i + 1;
         std::string command = BuildCommandHead(p.Name);
-        if (m_Fields.DataFields == 1) {
-            Slots slots;
-            slots.fill(-1);
-            slots[0] = static_cast<int>(i);
-            if (AppendFieldValues(command, slots) != 0) {
-                RunCommand(command + "#", true);
-                return i + 1;
-            }
-        }
-        RunCommand(command + "#", false);
+        Slots slots;
+        slots.fill(-1);
+        slots[0] = static_cast<int>(i);
+        if (AppendFieldValues(command, slots) != 0) RunCommand(command + "#");
         return i + 1;
     }
 
@@ -255,7 +252,7 @@ class FormDecoder {
             if (m_Fields.DataFields <= 0 || Held(slots, m_Fields.DataFields) != m_Fields.DataFields) return;
             std::string command = BuildCommandHead(m_Pairs[first].Name);
             if (AppendFieldValues(command, slots) == 0) return;
-            RunCommand(command + "#", true);
+            RunCommand(command + "#");
         });
     }
 

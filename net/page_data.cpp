@@ -413,7 +413,7 @@ int BuildPageScriptData(const char* pageId, char* output, int size, const char* 
         if (pair < 0) return finish(-1);
         firstPair = static_cast<size_t>(pair);
     }
-    const int result = c.SpaceLeft;
+    const int result = c.SpaceLeft + 1;  // the NUL's byte counts as space left
     const bool valuesOpened = Put(c, kValuesHead);
 
     const PageItemEmitter emit = [&c](const PageItem& item, const int* values, int count) { EmitItemValue(item, values, count, c); };

@@ -13,35 +13,19 @@
 #include "engine/terminal.h"
 #include "net/form_post.h"
 #include "net/page_data.h"
+#include "tests/net/test_page_values.h"
 
 namespace {
+
+using page_test::Values;
+using page_test::ScriptText;
+std::string Script(const char* page, const char* row = nullptr) { return ScriptText(page, row); }
 
 std::string Read(const char* command) {
     const char* line = RunCommandKeys(kPageReadTerminal, command);
     if (line == nullptr) return "--P";
     const std::string text(line, strnlen(line, kLineMaxChars));
     return text.substr(0, text.find('c') + 1);
-}
-
-std::string Script(const char* page, const char* row = nullptr) {
-    std::vector<char> out(kPageDataSize);
-    EXPECT_GE(BuildPageScriptData(page, out.data(), kPageDataSize, row), 0) << page;
-    return out.data();
-}
-
-// The values of a script, split at the separators (the tests' values hold no quotes).
-std::vector<std::string> Values(const std::string& script) {
-    std::vector<std::string> values;
-    const size_t open = script.find("arVals=[ \"");
-    if (open == std::string::npos) return values;
-    const std::string body = script.substr(open + 10, script.rfind("\"];") - open - 10);
-    size_t at = 0;
-    for (;;) {
-        const size_t sep = body.find("\",\"", at);
-        values.push_back(body.substr(at, sep == std::string::npos ? std::string::npos : sep - at));
-        if (sep == std::string::npos) return values;
-        at = sep + 3;
-    }
 }
 
 // Positions whose values differ between two scripts of the same page.
@@ -105,7 +89,8 @@ TEST_F(FormPost, RefusedValuesChangeNothing) {
     const std::string before = Script("01_01");
     for (const char* post : {"h001_2=1%2A0", "h001_2=12%23", "h001_2=1*2", "h001_2=12#", "h001_2=1+2", "h001_2=1234",
                              "h001_2*=123", "h001_2#=123", "h0%301_2=123", "h9241n1=1&h9241n2=0&h9241n3=0&h9241n4=0&h9241n5=%2A",
-                             "h9241n7=1", "h9241n0=1", "x001=1&h001", "h001_2"}) {
+                             "h9241n7=1", "h9241n0=1", "x001=1&h001", "h001_2", "h0011234=%2A", "h001_1234=1*",
+                             "h0011234="}) {
         DecodeFormPost(post);
         EXPECT_EQ(Script("01_01"), before) << post;
         EXPECT_EQ(Read("*9241#"), "9241=0,1,0,0,5c") << post;
@@ -204,6 +189,14 @@ TEST_F(FormPost, KindAKeysAreStoredWhateverTheirDigits) {
     const auto values = Values(Script("19_01", "101"));
     EXPECT_EQ(values[2 * 3 + 1], "B");
     EXPECT_EQ(values[2 * 3 + 2], "00");
+}
+
+TEST_F(FormPost, ExtensionNamesOfTextItems) {
+    DecodeFormPost("t101_001n1=x&t101_001n2=%82%A0NAME&t101_001n3=y");
+    SpeedDialText record{};
+    ASSERT_EQ(ReadExtensionBookEntry(0, 101, record.Bytes()), 1);
+    EXPECT_EQ(std::string(record.Name), "\x82\xA0NAME");
+    EXPECT_EQ(std::string(record.Reading), "");
 }
 
 TEST_F(FormPost, ABodyEndingInsideANameStopsThere) {

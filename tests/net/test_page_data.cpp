@@ -19,47 +19,13 @@
 #include "engine/startup.h"
 #include "engine/terminal.h"
 #include "net/page_data.h"
+#include "tests/net/test_page_values.h"
 
 namespace {
 
-struct Script {
-    int Result = 0;
-    std::string Text;
-};
-
-Script Build(const char* page, const char* row = nullptr, int size = kPageDataSize) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    Script s;
-    s.Result = BuildPageScriptData(page, buffer.data(), size, row);
-    s.Text = buffer.data();
-    EXPECT_LT(s.Text.size(), static_cast<size_t>(size));
-    return s;
-}
-
-// The values of arVals, unescaped only as far as the tests need ("\"" and "\\").
-std::vector<std::string> Values(const std::string& script) {
-    const size_t at = script.find("arVals=[");
-    EXPECT_NE(at, std::string::npos);
-    std::vector<std::string> values;
-    size_t p = at + 8;
-    if (script.compare(p, 2, "];") == 0) return values;
-    EXPECT_EQ(script.compare(p, 2, " \""), 0);
-    p += 2;
-    std::string value;
-    for (; p < script.size(); ++p) {
-        if (script[p] == '\\') {
-            value += script[++p];
-        } else if (script[p] == '"') {
-            values.push_back(value);
-            value.clear();
-            if (script.compare(p, 3, "\",\"") == 0) p += 2;
-            else break;
-        } else {
-            value += script[p];
-        }
-    }
-    return values;
-}
+using page_test::Build;
+using page_test::Script;
+using page_test::Values;
 
 std::string Read(const char* command) {
     const char* line = RunCommandKeys(kPageReadTerminal, command);
@@ -78,7 +44,13 @@ class PageData : public ::testing::Test {
 TEST_F(PageData, ScriptFrameOfAPlainPage) {
     const Script s = Build("01_09");
     EXPECT_EQ(s.Text, "<!--\r\narVals=[ \"1\",\"3\"];\r\n//-->");
-    EXPECT_EQ(s.Result, kPageDataSize - 1 - 6);
+    EXPECT_EQ(s.Result, kPageDataSize - 6);
+}
+
+TEST_F(PageData, RowPageTakesItsStation) {
+    EXPECT_EQ(Build("27_01", "101").Text, "<!--\r\narVals=[ \"1\",\"0000\"];\r\n//-->");
+    ASSERT_NE(RunCommandKeys(kCommandTerminal, "*800102#0#"), nullptr);
+    EXPECT_EQ(Build("27_01", "102").Text, "<!--\r\narVals=[ \"0\",\"0000\"];\r\n//-->");
 }
 
 TEST_F(PageData, EmptyPagesAndRefusals) {
@@ -88,7 +60,7 @@ TEST_F(PageData, EmptyPagesAndRefusals) {
     const Script rowOnPlainPage = Build("01_01", "3");
     EXPECT_EQ(rowOnPlainPage.Result, -1);
     EXPECT_EQ(rowOnPlainPage.Text, "<!--\r\n");
-    EXPECT_EQ(Build("01_01", "0").Result, kPageDataSize - 7);
+    EXPECT_EQ(Build("01_01", "0").Result, kPageDataSize - 6);
     char small[17];
     EXPECT_EQ(BuildPageScriptData("01_09", small, 16, nullptr), -1);
     EXPECT_EQ(BuildPageScriptData(nullptr, small, 17, nullptr), -1);
@@ -132,7 +104,7 @@ TEST_F(PageData, MultiRowPage) {
     const std::string arrays =
         "<!--\r\nvar arFormat=[\"h030_\",\"s_00\"];\r\nvar arSeq=[0,1,0];\r\nvar arParam=[113,124,1,36];\r\n\r\narVals=[ \"";
     EXPECT_EQ(row2.Text.substr(0, arrays.size()), arrays);
-    EXPECT_EQ(row2.Result, kPageDataSize - 1 - static_cast<int>(arrays.size()) + 10);
+    EXPECT_EQ(row2.Result, kPageDataSize - static_cast<int>(arrays.size()) + 10);
     const auto values = Values(row2.Text);
     ASSERT_EQ(values.size(), 12u * 36);
     const std::string line = Read("*030113#01#");
@@ -191,6 +163,10 @@ TEST_F(PageData, SpeedDialPagesFollowTheWorkingCopies) {
 TEST_F(PageData, KeyPages) {
     const auto i92 = Values(Build("19_01", "101").Text);
     ASSERT_EQ(i92.size(), 108u);
+    // the label without its closing "c", the kind letter and the digits
+    EXPECT_EQ(i92[0], std::string("\x8A\x4F\x90\xFC" "01") + std::string(9, ' '));
+    EXPECT_EQ(i92[1], "B");
+    EXPECT_EQ(i92[2], "01");
     for (size_t k = 0; k < 36; ++k) {
         // an unregistered key ("A") shows no kind
         if (i92[3 * k].empty()) continue;
