@@ -203,7 +203,7 @@ void ParseSpeedDialCsvText(std::string_view text, int32_t listSize, int csvMode,
         if (!read || read->empty() || !IsDigit((*read)[0])) continue;
         const std::string_view line = *read;
         const uint16_t entry = LeadingNumber(line);
-        const CsvFields f = SplitFields(line, 7);
+        const CsvFields f = SplitFields(line, 8);
 
         SpeedDialText record{};
         CopyText(record.Number, sizeof record.Number, f.Field[1].substr(0, kSpeedDialNumberChars));

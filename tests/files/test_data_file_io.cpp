@@ -246,9 +246,6 @@ void LoadPhoneBooks(char trunk = 7) {
     }
 }
 
-// The CSV reader takes the last field of a line with the "," the converter leaves at its end, so
-// a trunk group other than 0 does not yet survive the phone-book data file (see the disabled
-// test below); the round trip runs with trunk group 0.
 TEST_F(DataFileIoTest, PhoneBookFilesRoundTrip) {
     SetUserInfo("\x83\x5C<book>&", "memo");
     LoadPhoneBooks(0);
@@ -263,7 +260,7 @@ TEST_F(DataFileIoTest, PhoneBookFilesRoundTrip) {
     EXPECT_NE(Bytes(dir_ + "second.dat4").find("\x83\x5C x &amp;"), std::string::npos);
 }
 
-TEST_F(DataFileIoTest, DISABLED_PhoneBookDataFileKeepsTrunkGroups) {
+TEST_F(DataFileIoTest, PhoneBookDataFileKeepsTrunkGroups) {
     LoadPhoneBooks();
     ExpectRoundTrip(kDataFilePhoneBook, ".dat3");
 }
