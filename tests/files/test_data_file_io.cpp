@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/key_assignments.h"
+#include "engine/image.h"
+#include "engine/startup.h"
+#include "files/data_file_io.h"
+#include "files/data_files.h"
+#include "files/import_converters.h"
+#include "files/record_files.h"
+#include "files/user_info.h"
+#include "files/user_record.h"
+#include "files/xml_reader.h"
+#include "platform/atomic_file.h"
+#include "platform/system_info.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+std::tm FixedTime() {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 15;
+    t.tm_hour = 14;
+    t.tm_min = 30;
+    return t;
+}
+
+struct Box {
+    std::string Text, Title;
+    unsigned Style;
+};
+
+class RecordingSink : public platform::MessageSink {
+public:
+    int ShowBox(const std::string& text, const std::string& title, unsigned style) override {
+        boxes.push_back({text, title, style});
+        return platform::kAnswerOk;
+    }
+    std::vector<Box> boxes;
+};
+
+class QueueChooser : public platform::FileChooser {
+public:
+    std::string ChooseOpen(const std::string& title, const std::string&, const std::vector<platform::FileFilter>& filters) override {
+        return Next(title, filters);
+    }
+    std::string ChooseSave(const std::string& title, const std::string&, const std::string&,
+                           const std::vector<platform::FileFilter>& filters) override {
+        return Next(title, filters);
+    }
+    std::string Next(const std::string& title, const std::vector<platform::FileFilter>& filters) {
+        titles.push_back(title);
+        lastFilters = filters;
+        if (paths.empty()) return {};
+        std::string path = paths.front();
+        paths.pop_front();
+        return path;
+    }
+    std::deque<std::string> paths;
+    std::vector<std::string> titles;
+    std::vector<platform::FileFilter> lastFilters;
+};
+
+class RecordingControls : public DataFileControls {
+public:
+    void SetBusy(bool busy) override { changes.push_back(busy); }
+    std::vector<bool> changes;
+};
+
+void SetUserInfo(const char* name, const char* memo) {
+    BlankUserInfo();
+    std::strncpy(g_UserName, name, kUserNameStore - 1);
+    std::strncpy(g_UserMemo, memo, kUserMemoStore - 1);
+}
+
+std::string UserInfoBytes() {
+    std::string s;
+    s.append(g_UserName, kUserNameStore).append(g_UserPerson, kUserPersonStore).append(g_UserPhone, kUserPhoneStore);
+    s.append(g_UserAreaCode, kUserAreaCodeStore).append(g_UserInstallDate, kUserInstallDateStore);
+    s.append(g_UserMemo, kUserMemoStore);
+    return s;
+}
+
+std::string Bytes(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path, &bytes)) << path;
+    return bytes;
+}
+
+class DataFileIoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InitDataImage();
+        SetLocalTimeSource(&FixedTime);
+        platform::SetMessageSink(&sink_);
+        platform::SetFileChooser(&chooser_);
+        platform::SetFreeDiskQuery({});
+        std::string templ = std::string(::testing::TempDir()) + "datafiles.XXXXXX";
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir_ = templ + "/";
+        g_DataFileFolder.clear();
+    }
+    void TearDown() override {
+        platform::SetMessageSink(nullptr);
+        platform::SetFileChooser(nullptr);
+        platform::SetFreeDiskQuery({});
+        SetLocalTimeSource(nullptr);
+        std::filesystem::remove_all(dir_);
+    }
+
+    void Save(int kind, const std::string& name) {
+        g_DataFileSaveMode = 1;
+        chooser_.paths.push_back(dir_ + name);
+        RunDataFileButton(kind, &controls_);
+    }
+    void Read(int kind, const std::string& name) {
+        g_DataFileSaveMode = 0;
+        chooser_.paths.push_back(dir_ + name);
+        RunDataFileButton(kind, &controls_);
+    }
+    std::vector<std::string> Folder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Saves, reads into a fresh factory image, saves again: both files must be equal.
+    void ExpectRoundTrip(int kind, const char* ext) {
+        const std::string first = std::string("first") + ext, second = std::string("second") + ext;
+        Save(kind, first);
+        // The fields come back by their columns, padding included: the record is the same.
+        const std::string user = FormatUserRecord(FixedTime());
+        InitDataImage();
+        BlankUserInfo();
+        Read(kind, first);
+        EXPECT_EQ(FormatUserRecord(FixedTime()), user);
+        Save(kind, second);
+        EXPECT_TRUE(sink_.boxes.empty()) << sink_.boxes.front().Text;
+        EXPECT_EQ(Bytes(dir_ + first), Bytes(dir_ + second));
+        EXPECT_EQ(Folder(), (std::vector<std::string>{first, second}));  // no scratch file left
+    }
+
+    RecordingSink sink_;
+    QueueChooser chooser_;
+    RecordingControls controls_;
+    std::string dir_;
+};
+
+TEST_F(DataFileIoTest, SettingsAndKeyFilesRoundTripOnTheFactoryImage) {
+    ExpectRoundTrip(kDataFileSettings, ".dat1");
+    EXPECT_EQ(chooser_.titles.front(), kDataFileSaveTitle);
+    EXPECT_EQ(chooser_.titles[1], kDataFileOpenTitle);
+    ASSERT_EQ(chooser_.lastFilters.size(), 1u);
+    EXPECT_EQ(chooser_.lastFilters[0].Name, " dat1ﾌｧｲﾙ(*.dat1)");
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    ExpectRoundTrip(kDataFileKeySettings, ".dat2");
+    EXPECT_EQ(controls_.changes.size() % 2, 0u);
+    EXPECT_FALSE(controls_.changes.back());
+}
+
+TEST_F(DataFileIoTest, SettingsRoundTripOnAChangedImage) {
+    // Shift-JIS with 0x5C trail bytes ("ソ表"), "<" and "&" in the user information.
+    SetUserInfo("\x83\x5C\x95\x5C<A&B>", "memo & <more>");
+    const uint64_t factory = ImageDigest();
+    std::string sink;
+    const struct {
+        int code;
+        const char* values;
+    } changes[] = {
+        {1, "1@102"}, {12, "101@1,102@1"}, {30, "101s01@05,102s02@07"}, {11, "03@100"}, {34, "1@05"}, {35, "1@1"},
+    };
+    for (const auto& change : changes) ImportPageValues(change.code, change.values, sink);
+    ASSERT_NE(ImageDigest(), factory);
+    ExpectRoundTrip(kDataFileSettings, ".dat1");
+    InitDataImage();
+    EXPECT_NE(FormatDat1File(FixedTime()), Bytes(dir_ + "second.dat1"));
+}
+
+TEST_F(DataFileIoTest, KeyFileRoundTripOnChangedKeys) {
+    SetUserInfo("key & <labels>", "");
+    for (const char* item : {"101_01@B@05@", "102_03@E@1@", "148_36@B@07@", "110_12@A@00@"}) ImportOneTouchItem(item);
+    ExpectRoundTrip(kDataFileKeySettings, ".dat2");
+}
+
+TEST_F(DataFileIoTest, SettingsReplayOrderAroundTheExtensionBlock) {
+    struct Case {
+        const char* body;
+        const char* order;
+    } cases[] = {
+        {"<h082_1>1@1</h082_1><h081>1</h081><h082>2@2</h082>", "*0821#1#|*0811#|*0822#2#"},
+        {"<h082>1@1</h082><h081>1</h081><h082>2@2</h082>", "*0821#1#|*0811#|*0822#2#"},
+        {"<h082>1@1</h082><h081>1</h081>", "*0821#1#|*0811#|*0821#1#"},
+        {"<h084>1@1</h084><h430>4</h430><h710>7</h710>", "*4304#|*7107#|*08411#"},
+    };
+    for (const Case& c : cases) {
+        CXmlReader reader;
+        ASSERT_EQ(reader.LoadBytes(std::string("<root>") + c.body + "</root>"), 1);
+        std::string sink;
+        ResetImportCollections();
+        ReplaySettingsDocument(reader, sink);
+        for (char& ch : sink) {
+            if (ch == '\n') ch = '|';
+        }
+        sink.pop_back();
+        std::string expected = c.order;
+        // The extension numbers' item form depends on the code's index fields; compare the codes.
+        std::string codes, expectedCodes;
+        for (size_t pos = 0; pos < sink.size(); pos = sink.find('|', pos) + 1) {
+            codes += sink.substr(pos, 4) + "|";
+            if (sink.find('|', pos) == std::string::npos) break;
+        }
+        for (size_t pos = 0; pos < expected.size(); pos = expected.find('|', pos) + 1) {
+            expectedCodes += expected.substr(pos, 4) + "|";
+            if (expected.find('|', pos) == std::string::npos) break;
+        }
+        EXPECT_EQ(codes, expectedCodes) << c.body << " -> " << sink;
+    }
+}
+
+TEST_F(DataFileIoTest, ChoosingAgainAfterAMissingOrUnreadableFile) {
+    std::filesystem::create_directory(dir_ + "folder.dat1");
+    chooser_.paths = {dir_ + "missing.dat1", dir_ + "missing.dat1", dir_ + "folder.dat1"};
+    g_DataFileSaveMode = 0;
+    RunDataFileButton(kDataFileSettings, &controls_);
+    ASSERT_EQ(sink_.boxes.size(), 3u);
+    EXPECT_EQ(sink_.boxes[0].Text, kDataFileNotFoundText);
+    EXPECT_EQ(sink_.boxes[0].Title, kDataFileNotFoundTitle);
+    EXPECT_EQ(sink_.boxes[1].Text, kDataFileNotFoundText);
+    EXPECT_EQ(sink_.boxes[2].Text, kDataFileCannotOpenText);
+    EXPECT_EQ(sink_.boxes[2].Title, kDataFileCannotOpenTitle);
+    EXPECT_EQ(sink_.boxes[2].Style, platform::kBoxOk | platform::kBoxIconWarning);
+    EXPECT_EQ(chooser_.titles.size(), 4u);  // the fourth was cancelled
+    EXPECT_TRUE(controls_.changes.empty());  // the controls were never disabled
+}
+
+TEST_F(DataFileIoTest, ABrokenDocumentIsAReadErrorAndKeepsTheUserInformation) {
+    SetUserInfo("kept", "kept too");
+    const std::string user = UserInfoBytes();
+    const uint64_t image = ImageDigest();
+    for (const char* bytes : {"<root><USER>2026</USER><h000>1</h000>", "<root>&#62</root>",
+                              "<!DOCTYPE r [<!ENTITY a SYSTEM \"/etc/passwd\">]><root>&a;</root>"}) {
+        for (auto [kind, name] : {std::pair{kDataFileSettings, "broken.dat1"}, {kDataFileKeySettings, "broken.dat2"}}) {
+            sink_.boxes.clear();
+            ASSERT_TRUE(platform::WriteFileAtomically(dir_ + name, bytes));
+            Read(kind, name);
+            ASSERT_EQ(sink_.boxes.size(), 1u);
+            EXPECT_EQ(sink_.boxes[0].Text, kDataFileReadErrorText);
+            EXPECT_EQ(sink_.boxes[0].Title, kDataFileErrorTitle);
+            EXPECT_EQ(UserInfoBytes(), user);
+            EXPECT_EQ(ImageDigest(), image);
+        }
+    }
+    EXPECT_FALSE(controls_.changes.back());
+}
+
+TEST_F(DataFileIoTest, ASettingsFileWithoutUserElementEmptiesTheUserInformation) {
+    SetUserInfo("old", "old");
+    ASSERT_TRUE(platform::WriteFileAtomically(dir_ + "bare.DAT1", "<root><h000>7350</h000></root>"));
+    Read(kDataFileSettings, "bare.DAT1");
+    EXPECT_TRUE(sink_.boxes.empty());
+    EXPECT_EQ(UserInfoBytes(), std::string(UserInfoBytes().size(), '\0'));
+    EXPECT_EQ(Folder(), std::vector<std::string>{"bare.DAT1"});
+}
+
+TEST_F(DataFileIoTest, PhoneBookFileWithTheUserRecordAfterItsSectionIsRefused) {
+    SetUserInfo("kept", "");
+    const std::string user = UserInfoBytes();
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        dir_ + "late.dat3", "<?xml version=\"1.0\"?>\r\n<root>\r\n<systan>\r\n</systan>\r\n<USER>\r\nx\r\n</USER>\r\n</root>"));
+    Read(kDataFilePhoneBook, "late.dat3");
+    ASSERT_EQ(sink_.boxes.size(), 1u);
+    EXPECT_EQ(sink_.boxes[0].Text, kDataFileReadErrorText);
+    EXPECT_EQ(UserInfoBytes(), user);
+    EXPECT_EQ(Folder(), std::vector<std::string>{"late.dat3"});
+}
+
+TEST_F(DataFileIoTest, PhoneBookDataFileTakesTheUserRecordAndLeavesNoScratchFile) {
+    SetUserInfo("\x83\x5C<book>&", "memo");
+    Save(kDataFilePhoneBook, "book.dat3");
+    Save(kDataFileExtensionBook, "ext.dat4");
+    ASSERT_TRUE(sink_.boxes.empty());
+    EXPECT_EQ(Folder(), (std::vector<std::string>{"book.dat3", "ext.dat4"}));
+    const std::string user = FormatUserRecord(FixedTime());
+    for (auto [kind, name] : {std::pair{kDataFilePhoneBook, "book.dat3"}, {kDataFileExtensionBook, "ext.dat4"}}) {
+        BlankUserInfo();
+        Read(kind, name);
+        EXPECT_TRUE(sink_.boxes.empty());
+        EXPECT_EQ(FormatUserRecord(FixedTime()), user) << name;
+    }
+    EXPECT_EQ(Folder(), (std::vector<std::string>{"book.dat3", "ext.dat4"}));
+}
+
+TEST_F(DataFileIoTest, CsvNamesAreWrittenOnlyForPhoneBooks) {
+    Save(kDataFileSettings, "settings.csv");
+    Save(kDataFileKeySettings, "keys.CSV");
+    EXPECT_TRUE(sink_.boxes.empty());
+    EXPECT_TRUE(Folder().empty());
+    Save(kDataFilePhoneBook, "book.CSV");
+    EXPECT_EQ(Folder(), std::vector<std::string>{"book.CSV"});
+}
+
+TEST_F(DataFileIoTest, FreeSpaceIsCheckedBeforeAnythingIsWritten) {
+    uint64_t free = kDat1FreeBytes - 1;
+    platform::SetFreeDiskQuery([&](const std::string&) { return std::optional<uint64_t>(free); });
+    Save(kDataFileSettings, "tight.dat1");
+    ASSERT_EQ(sink_.boxes.size(), 1u);
+    EXPECT_EQ(sink_.boxes[0].Text, kDataFileNoSpaceText);
+    EXPECT_EQ(sink_.boxes[0].Title, kDataFileErrorTitle);
+    EXPECT_TRUE(Folder().empty());
+    EXPECT_TRUE(controls_.changes.empty());
+    free = kDat1FreeBytes;
+    Save(kDataFileSettings, "tight.dat1");
+    EXPECT_EQ(sink_.boxes.size(), 1u);
+    EXPECT_EQ(Folder(), std::vector<std::string>{"tight.dat1"});
+    free = kDat2FreeBytes - 1;
+    Save(kDataFileKeySettings, "keys.dat2");
+    EXPECT_EQ(sink_.boxes.size(), 2u);
+}
+
+TEST_F(DataFileIoTest, AFailedWriteIsReportedAndLeavesNoFile) {
+    g_DataFileSaveMode = 1;
+    for (int kind : {kDataFileSettings, kDataFileKeySettings, kDataFilePhoneBook, kDataFileExtensionBook}) {
+        sink_.boxes.clear();
+        chooser_.paths.push_back(dir_ + "no-such-folder/file.dat");
+        RunDataFileButton(kind, &controls_);
+        ASSERT_EQ(sink_.boxes.size(), 1u) << kind;
+        EXPECT_EQ(sink_.boxes[0].Text, kDataFileSaveErrorText);
+    }
+    EXPECT_TRUE(Folder().empty());
+}
+
+TEST_F(DataFileIoTest, CancellingChangesNothing) {
+    const uint64_t image = ImageDigest();
+    for (int mode : {0, 1}) {
+        g_DataFileSaveMode = mode;
+        for (int kind = 0; kind < 4; ++kind) RunDataFileButton(kind, &controls_);
+    }
+    EXPECT_EQ(ImageDigest(), image);
+    EXPECT_TRUE(sink_.boxes.empty());
+    EXPECT_TRUE(controls_.changes.empty());
+    EXPECT_TRUE(Folder().empty());
+}
+
+TEST_F(DataFileIoTest, AMissingNameGetsTheKindsExtension) {
+    Save(kDataFileKeySettings, "keys");
+    EXPECT_EQ(Folder(), std::vector<std::string>{"keys.dat2"});
+}
+
+}  // namespace
