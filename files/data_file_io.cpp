@@ -180,19 +180,9 @@ void ReadPhoneBookDataFile(int kind, const ChosenFile& file, BusyScope& busy) {
     std::optional<std::string> record;
     bool section = false;
     for (size_t pos = 0; pos < bytes.size() && !section;) {
-        size_t end = bytes.find('\n', pos);
-        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos) end = bytes.size();
-        std::string_view line(bytes.data() + pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        pos = next;
+        const std::string_view line = NextLineNoCr(bytes, pos);
         if (line == "<USER>") {
-            end = bytes.find('\n', pos);
-            if (end == std::string::npos) end = bytes.size();
-            std::string_view text(bytes.data() + pos, end - pos);
-            if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-            record = std::string(text);
-            pos = end == bytes.size() ? end : end + 1;
+            record = std::string(NextLineNoCr(bytes, pos));
         } else if (line == "<systan>" || line == "<naisen>") {
             section = true;
         }

@@ -1,5 +1,6 @@
 #include "files/data_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -70,17 +71,12 @@ void AppendCsvEntries(std::string& out, std::string_view csv, int commaFlag, Lin
     unsigned skipped = 0;
     unsigned count = 0;
     while (pos < csv.size()) {
-        size_t nl = csv.find('\n', pos);
-        const size_t next = nl == std::string_view::npos ? csv.size() : nl + 1;
-        if (nl == std::string_view::npos) nl = csv.size();
-        std::string line(csv.substr(pos, nl - pos));
-        pos = next;
+        std::string line(NextLineNoCr(csv, pos));
         if (skipped < 2) {
             ++skipped;
             continue;
         }
         if (line.empty() || line[0] < '0' || line[0] > '9') continue;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (commaFlag == 1) {
             for (char& c : line) {
                 if (c == ',') c = 's';
@@ -101,6 +97,20 @@ int Commit(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string_view NextLine(std::string_view text, size_t& pos) {
+    const size_t start = std::min(pos, text.size());
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    pos = end < text.size() ? end + 1 : text.size();
+    return text.substr(start, end - start);
+}
+
+std::string_view NextLineNoCr(std::string_view text, size_t& pos) {
+    std::string_view line = NextLine(text, pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
 
 std::string EscapeXmlText(std::string_view text) {
     std::string out;

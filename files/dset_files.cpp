@@ -122,9 +122,21 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
     if (equals == nullptr || static_cast<size_t>(equals - text) >= strnlen(text, kDsetLineColumns)) return "--P,";
 
     const int code = CodeNumber(codeText);
-    int widths[16] = {};
-    const int fields = GetFieldWidths(code, widths);
-    auto width = [&](int k) { return k >= 0 && k < fields ? widths[k] : 0; };
+    // The rows of a code come one after another: the widths of the last code are kept.
+    static struct {
+        const CommandDescriptor* Table = nullptr;
+        int Code = -1;
+        int Fields = 0;
+        int Widths[16] = {};
+    } last;
+    if (last.Table != g_CommandDescriptors || last.Code != code) {
+        last.Table = g_CommandDescriptors;
+        last.Code = code;
+        std::memset(last.Widths, 0, sizeof last.Widths);
+        last.Fields = GetFieldWidths(code, last.Widths);
+    }
+    const int fields = last.Fields;
+    auto width = [&](int k) { return k >= 0 && k < fields ? last.Widths[k] : 0; };
 
     PatchEmptyValue(text, code);
     std::string item;

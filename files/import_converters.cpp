@@ -6,6 +6,7 @@
 
 #include "catalogue/command_preprocessing.h"
 #include "engine/descriptors.h"
+#include "files/data_files.h"
 
 std::vector<std::string> g_Code84Commands;
 std::vector<std::string> g_Code85Commands;
@@ -97,6 +98,16 @@ void PutAll(std::string& line, const size_t (&columns)[3], std::string_view text
     for (size_t column : columns) Put(line, column, text);
 }
 
+// A character of a field: appended to an open field, or the start of a new one.
+void TakeChar(std::string& field, bool& open, char c) {
+    if (open) {
+        field += c;
+    } else {
+        field.assign(1, c);
+        open = true;
+    }
+}
+
 // Stores the key command and returns the line, or nothing when a part did not fit.
 std::string FinishKeyItem(std::string& line, std::string command, std::string_view label, bool fits) {
     if (!fits || !Put(line, kKeyLabelColumn, label) || command.size() >= kImportCommandBuffer) return {};
@@ -116,12 +127,7 @@ std::string BuildPageCommand(int code, std::string_view item, int spare) {
     const bool hasIndex = GetIndexFieldCount(code) >= 1;
     for (const char c : item) {
         if ((c >= '0' && c <= '9') || c == ' ') {
-            if (open) {
-                field += c;
-            } else {
-                field.assign(1, c);
-                open = true;
-            }
+            TakeChar(field, open, c);
         } else if (c == 's' && code == 3) {
             field += 's';
             open = true;
@@ -208,11 +214,8 @@ std::string ImportOneTouchItem(std::string_view item) {
             }
             field.clear();
             open = false;
-        } else if (open) {
-            field += c;
         } else {
-            field.assign(1, c);
-            open = true;
+            TakeChar(field, open, c);
         }
         if (command.size() >= kImportCommandBuffer || field.size() > kImportKeyLineChars) return {};
     }
@@ -264,11 +267,8 @@ std::string ImportMultimaItem(std::string_view item) {
             }
             field.clear();
             open = false;
-        } else if (open) {
-            field += c;
         } else {
-            field.assign(1, c);
-            open = true;
+            TakeChar(field, open, c);
         }
         if (command.size() >= kImportCommandBuffer || field.size() > kImportKeyLineChars) return {};
     }
@@ -303,13 +303,7 @@ static_assert(kSpeedDialHeader.size() == 50 && kExtensionHeader.size() == 37);
 std::string SectionAfter(std::string_view source, std::string_view tag) {
     size_t pos = 0;
     while (pos < source.size()) {
-        size_t end = source.find('\n', pos);
-        const size_t next = end == std::string_view::npos ? source.size() : end + 1;
-        if (end == std::string_view::npos) end = source.size();
-        std::string_view line = source.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line == tag) return std::string(source.substr(next));
-        pos = next;
+        if (NextLineNoCr(source, pos) == tag) return std::string(source.substr(pos));
     }
     return {};
 }

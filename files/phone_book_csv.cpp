@@ -1,6 +1,7 @@
 #include "files/phone_book_csv.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -52,7 +53,7 @@ std::string Reading(std::string_view field) {
 
 void CopyText(char* field, size_t store, std::string_view text) {
     std::memset(field, 0, store);
-    std::memcpy(field, text.data(), std::min(text.size(), store - 1));
+    if (!text.empty()) std::memcpy(field, text.data(), std::min(text.size(), store - 1));
 }
 
 // Splits CSV text into lines: CR LF ends a line, a CR followed by anything else is data. A line
@@ -139,50 +140,55 @@ const std::string& ExtensionCsvHeader() {
     return header;
 }
 
-int WriteSpeedDialCsv(std::string& out) {
-    out += SpeedDialCsvHeader();
+namespace {
+
+// The header, then one CSV line per rendered list line: `fields` gives the fields of a line.
+template <typename Fields>
+int WriteCsvLines(std::string& out, const std::string& header, Fields fields) {
+    out += header;
     out += "\r\n";
-    int written = 0;
-    for (unsigned n = 0; n < kCsvListLines && !g_LineBuffer[n].EndsList(); ++n) {
-        const char* line = g_LineBuffer[n].Text;
-        out.append(line + kSpeedDialLineEntryColumn, 4);
-        out += ',';
-        out += LineField(line, kSpeedDialLineNumberColumn, kSpeedDialLineNumberChars);
-        out += ',';
-        out += LineField(line, kSpeedDialLineNameColumn, kSpeedDialLineNameChars);
-        out += ',';
-        out += LineField(line, kSpeedDialLineReadingColumn, kSpeedDialLineReadingChars);
-        out += ',';
-        out += LineField(line, kSpeedDialLineUseColumn, kSpeedDialLineUseChars);
-        out += ',';
-        const std::string_view group = LineField(line, kSpeedDialLineGroupColumn, kSpeedDialLineGroupChars);
-        out += group;
-        out += ',';
-        out += LineField(line, kSpeedDialLineGroupColumn + (group.size() == 1 ? 2 : 3), 1);
+    unsigned n = 0;
+    for (; n < kCsvListLines && !g_LineBuffer[n].EndsList(); ++n) {
+        bool first = true;
+        for (std::string_view field : fields(g_LineBuffer[n].Text)) {
+            if (!first) out += ',';
+            out += field;
+            first = false;
+        }
         out += "\r\n";
-        ++written;
     }
-    return written > 0 ? 1 : 0;
+    return n > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int WriteSpeedDialCsv(std::string& out) {
+    return WriteCsvLines(out, SpeedDialCsvHeader(), [](const char* line) {
+        const std::string_view group = LineField(line, kSpeedDialLineGroupColumn, kSpeedDialLineGroupChars);
+        // The trunk-group digit stands right after the group.
+        const unsigned trunk = kSpeedDialLineGroupColumn + (group.size() == 1 ? 2 : 3);
+        return std::array<std::string_view, 7>{
+            std::string_view(line + kSpeedDialLineEntryColumn, 4),
+            LineField(line, kSpeedDialLineNumberColumn, kSpeedDialLineNumberChars),
+            LineField(line, kSpeedDialLineNameColumn, kSpeedDialLineNameChars),
+            LineField(line, kSpeedDialLineReadingColumn, kSpeedDialLineReadingChars),
+            LineField(line, kSpeedDialLineUseColumn, kSpeedDialLineUseChars),
+            group,
+            LineField(line, trunk, 1),
+        };
+    });
 }
 
 int WriteExtensionCsv(std::string& out) {
-    out += ExtensionCsvHeader();
-    out += "\r\n";
-    int written = 0;
-    for (unsigned n = 0; n < kCsvListLines && !g_LineBuffer[n].EndsList(); ++n) {
-        const char* line = g_LineBuffer[n].Text;
-        const std::string_view port(line, 3);
-        out += port.substr(0, std::min(port.find(' '), port.size()));
-        out += ',';
-        out += LineField(line, kExtensionLineNumberColumn, kExtensionLineNumberChars);
-        out += ',';
-        out += LineField(line, kExtensionLineNameColumn, kExtensionLineNameChars);
-        out += ',';
-        out += LineField(line, kExtensionLineReadingColumn, kExtensionLineReadingChars);
-        out += "\r\n";
-        ++written;
-    }
-    return written > 0 ? 1 : 0;
+    return WriteCsvLines(out, ExtensionCsvHeader(), [](const char* line) {
+        const std::string_view port(line + kExtensionLinePortColumn, 3);
+        return std::array<std::string_view, 4>{
+            port.substr(0, std::min(port.find(' '), port.size())),
+            LineField(line, kExtensionLineNumberColumn, kExtensionLineNumberChars),
+            LineField(line, kExtensionLineNameColumn, kExtensionLineNameChars),
+            LineField(line, kExtensionLineReadingColumn, kExtensionLineReadingChars),
+        };
+    });
 }
 
 void ParseSpeedDialCsvText(std::string_view text, int32_t listSize, int csvMode, const SpeedDialStoreFn& store) {

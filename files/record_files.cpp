@@ -85,7 +85,7 @@ int ImportRecordFile(int kind) { return ReadRecordFile(kind); }
 
 int LoadCommandRecords(std::string_view body, int kind) {
     const size_t count = std::min(body.size(), kBodyLimit);
-    std::memcpy(g_LineBuffer[0].Text, body.data(), count);
+    if (count > 0) std::memcpy(g_LineBuffer[0].Text, body.data(), count);
     MarkLinesWritten(g_LineBuffer, static_cast<uint32_t>((count + kLineRecordChars - 1) / kLineRecordChars));
     if (kind == kRecordFileSpeedDial) ParseSpeedDialCsv(count);
     if (kind == kRecordFileExtension) ParseExtensionCsv(count);

@@ -16,13 +16,19 @@ std::tm SystemLocalTime() {
     return local;
 }
 
-// "YYYYMMDDhhmm" into the first 12 bytes of a record.
-void PutTime(std::string& record, const std::tm& time) {
+// A time field kept to its digits, so that the stamp always has 12 characters.
+unsigned Digits(int value, unsigned modulus) { return value < 0 ? 0u : static_cast<unsigned>(value) % modulus; }
+
+// "YYYYMMDDhhmm".
+std::string TimeStamp(const std::tm& time) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d", (time.tm_year + 1900) % 10000,
-                  (time.tm_mon + 1) % 100, time.tm_mday % 100, time.tm_hour % 100, time.tm_min % 100);
-    record.replace(0, 12, stamp, 12);
+    std::snprintf(stamp, sizeof stamp, "%04u%02u%02u%02u%02u", Digits(time.tm_year + 1900, 10000),
+                  Digits(time.tm_mon + 1, 100), Digits(time.tm_mday, 100), Digits(time.tm_hour, 100),
+                  Digits(time.tm_min, 100));
+    return std::string(stamp, 12);
 }
+
+void PutTime(std::string& record, const std::tm& time) { record.replace(0, 12, TimeStamp(time)); }
 
 // Record with blanks, the separators and the given line end.
 std::string EmptyRecord(const std::tm& time, char end1, char end2) {
@@ -55,11 +61,10 @@ void SetLocalTimeSource(LocalTimeSource source) { g_TimeSource = source; }
 std::tm ReadLocalTime() { return g_TimeSource ? g_TimeSource() : SystemLocalTime(); }
 
 std::string FormatUserRecord(const std::tm& time) {
-    char line[kUserRecordChars + 1];
-    std::snprintf(line, sizeof line, "%04d%02d%02d%02d%02d,%-24.24s,%-24.24s,%-16.16s%-6.6s  ,%-24.24s,%-72.72s,    \r\n",
-                  (time.tm_year + 1900) % 10000, (time.tm_mon + 1) % 100, time.tm_mday % 100,
-                  time.tm_hour % 100, time.tm_min % 100, g_UserName, g_UserPerson, g_UserPhone,
-                  g_UserAreaCode, g_UserInstallDate, g_UserMemo);
+    char line[2 * kUserRecordChars];
+    const std::string stamp = TimeStamp(time);
+    std::snprintf(line, sizeof line, "%s,%-24.24s,%-24.24s,%-16.16s%-6.6s  ,%-24.24s,%-72.72s,    \r\n", stamp.c_str(),
+                  g_UserName, g_UserPerson, g_UserPhone, g_UserAreaCode, g_UserInstallDate, g_UserMemo);
     return std::string(line, kUserRecordChars);
 }
 

@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
@@ -11,6 +12,19 @@
 namespace {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Code page 932 to UTF-8; ASCII is the same in both.
+std::optional<std::string> ToUtf8(std::string_view bytes) {
+    if (IsAscii(bytes)) return std::string(bytes);
+    return platform::Cp932ToUtf8(bytes);
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
@@ -34,7 +48,7 @@ std::string XmlNodeList::Text(size_t i) const {
     xmlChar* content = xmlNodeGetContent(nodes_[i]);
     if (content == nullptr) return {};
     const std::string_view utf8 = Trim(reinterpret_cast<const char*>(content));
-    std::string text = platform::Utf8ToCp932(utf8).value_or(std::string());
+    std::string text = IsAscii(utf8) ? std::string(utf8) : platform::Utf8ToCp932(utf8).value_or(std::string());
     xmlFree(content);
     return text;
 }
@@ -62,7 +76,7 @@ int CXmlReader::LoadBytes(std::string_view bytes) {
     }
     // The declaration's name is not trusted: the files are code page 932, in which 0x5C is the
     // backslash and the vendor rows exist.
-    const std::optional<std::string> utf8 = platform::Cp932ToUtf8(bytes);
+    const std::optional<std::string> utf8 = ToUtf8(bytes);
     if (!utf8) {
         parseError_ = "not Shift-JIS text";
         return 0;

@@ -6,6 +6,7 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMT_SANITIZE=ON
+(cd tests/browser && npm ci --no-audit --no-fund)  # puppeteer-core for the browser test
 cmake --build build-test -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-test --output-on-failure -j "$jobs"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include "engine/startup.h"
 #include "engine/station_keys.h"
 #include "files/import_converters.h"
+#include "files/phone_book_csv.h"
+#include "files/record_files.h"
 #include "files/transfer_files.h"
 #include "files/data_files.h"
 #include "files/user_info.h"
@@ -29,6 +33,16 @@ std::tm FixedTime() {
     t.tm_hour = 9;
     t.tm_min = 5;
     return t;
+}
+
+// A folder of this process's own under the test temp folder (suites run in parallel).
+const std::string& OwnTempFolder() {
+    static const std::string folder = [] {
+        std::string templ = std::string(::testing::TempDir()) + "data_files.XXXXXX";
+        if (mkdtemp(templ.data()) == nullptr) std::abort();
+        return templ + "/";
+    }();
+    return folder;
 }
 
 std::vector<std::string> Lines(const std::string& text, const std::string& end) {
@@ -53,7 +67,7 @@ void ExpectWellFormedOutside(const std::string& bytes) {
     const size_t decl = copy.find("Shift_JIS");
     ASSERT_NE(decl, std::string::npos);
     copy.replace(decl, 9, "UTF-8");
-    const std::string path = std::string(::testing::TempDir()) + "outside-check.xml";
+    const std::string path = OwnTempFolder() + "outside-check.xml";
     ASSERT_TRUE(platform::WriteFileAtomically(path, copy));
     const std::string command = "iconv -f CP932 -t UTF-8 '" + path + "' | xmllint --noout - 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "rejected by iconv | xmllint";
@@ -229,7 +243,7 @@ TEST_F(DataFilesTest, LongKeyLabelsKeepTheKeyFileWellFormedAndReadable) {
 
 TEST_F(DataFilesTest, KeyTransferFilesOfLongLabelsHoldNoNul) {
     LoadLongLabels();
-    const std::string dir = std::string(::testing::TempDir());
+    const std::string dir = OwnTempFolder();
     ASSERT_EQ(WriteMultimaFiles(dir + "one-touch.txt", dir + "multima.txt", 0, 0), 1);
     for (const char* name : {"one-touch.txt", "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt"}) {
         std::string bytes;
@@ -237,6 +251,57 @@ TEST_F(DataFilesTest, KeyTransferFilesOfLongLabelsHoldNoNul) {
         EXPECT_EQ(bytes.find('\0'), std::string::npos) << name;
         ExpectWellFormedOutside("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n" + bytes);
         std::remove((dir + name).c_str());
+    }
+}
+
+// The phone-book CSV as the saving has the record files write it.
+std::string ExportedCsv(int kind) {
+    g_WorkFolderPtr = OwnTempFolder();
+    g_RecordFileNamePtr = "golden-source.txt";
+    g_PhoneBookCsvMode = 1;
+    EXPECT_EQ(ExportRecordFile(kind), 0);
+    g_PhoneBookCsvMode = 0;
+    std::string csv;
+    EXPECT_TRUE(platform::ReadWholeFile(g_WorkFolderPtr + g_RecordFileNamePtr, &csv));
+    std::remove((g_WorkFolderPtr + g_RecordFileNamePtr).c_str());
+    return csv;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[65536];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The four files of the factory image against the kept copies (gzip files beside this test);
+// MT_UPDATE_GOLDEN=1 writes them anew.
+TEST_F(DataFilesTest, FactoryImageGivesTheGoldenFiles) {
+    const std::string folder = std::string(MT_SOURCE_DIR) + "/tests/files/golden/";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"factory.dat1.gz", FormatDat1File(FixedTime())},
+        {"factory.dat2.gz", FormatDat2File(FixedTime(), 0, 0, 0)},
+        {"factory.dat3.gz", FormatDat3File(ExportedCsv(kRecordFileSpeedDial), FixedTime())},
+        {"factory.dat4.gz", FormatDat4File(ExportedCsv(kRecordFileExtension), FixedTime(), 0)},
+    };
+    const bool update = std::getenv("MT_UPDATE_GOLDEN") != nullptr;
+    for (const auto& file : files) {
+        const std::string path = folder + file.name;
+        if (update) {
+            const std::string plain = OwnTempFolder() + "golden-plain";
+            ASSERT_TRUE(platform::WriteFileAtomically(plain, file.bytes));
+            ASSERT_EQ(std::system(("gzip -9nc '" + plain + "' > '" + path + "'").c_str()), 0);
+            std::remove(plain.c_str());
+        }
+        const std::string golden = RunCommand("gzip -dc '" + path + "'");
+        ASSERT_FALSE(golden.empty()) << path;
+        EXPECT_TRUE(golden == file.bytes) << file.name << " differs from its golden copy";
     }
 }
 

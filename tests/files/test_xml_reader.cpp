@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -8,7 +10,9 @@
 
 namespace {
 
-std::string TempPath(const char* name) { return std::string(::testing::TempDir()) + name; }
+std::string TempPath(const char* name) {
+    return std::string(::testing::TempDir()) + std::to_string(getpid()) + "-" + name;
+}
 
 TEST(XmlReader, ReadsShiftJisWhateverTheDeclarationSays) {
     // "ソ表" (trail bytes 0x5C) and a NEC row-13 character; the declaration names another code.
