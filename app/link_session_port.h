@@ -28,19 +28,17 @@ public:
     virtual int SendUnitData(int slow) = 0;
     virtual int ReceiveSpeedDialData() = 0;
     virtual int SendSpeedDialData() = 0;
-    // The dial-up link: the unit's address and port and the PC's own address and listen port
-    // on the link (a session without a PC side keeps only the unit's).
-    virtual void SetPeerAddresses(const std::string& unitHost, int unitPort, const std::string& pcAddress,
-                                  int pcPort) {
+    // The PPP addresses of a remote transfer (unit and PC side).
+    virtual void SetPeerAddresses(const std::string& unitHost, int unitPort,
+                                  const std::string& pcAddress, int pcPort) {
+        SetUnitAddress(unitHost, unitPort);
         (void)pcAddress;
         (void)pcPort;
-        SetUnitAddress(unitHost, unitPort);
     }
-    // The transfer files of the downloads, built in the work folder before a transfer; 1 when
-    // built.
-    virtual int BuildUnitDataFiles() { return 0; }
-    virtual int BuildSystemSpeedDialFile() { return 0; }
-    virtual int BuildExtensionBookFile() { return 0; }
+    // The transfer files built into the work folder before a download; 1 built.
+    virtual int BuildUnitDataFiles() { return 1; }
+    virtual int BuildSystemSpeedDialFile() { return 1; }
+    virtual int BuildExtensionBookFile() { return 1; }
 };
 
 // Keeps what it is given; every transfer fails.
