@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,8 @@ private:
     int32_t m_HangingUp = 0;
     QPointer<CCallingDlg> m_pCallingDlg;
     bool m_Transferring = false;
+    // Starts the transfer once the event that announced the link has returned.
+    QTimer m_TransferStart;
     // Set by the destructor: events that were posted before are dropped.
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
