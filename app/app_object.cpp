@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "app/main_menu.h"
-#include "app/phone_book_state.h"
 #include "app/qt_platform.h"
+#include "catalogue/speed_dial_store.h"
 #include "engine/startup.h"
 #include "files/install_layers.h"
 #include "platform/ui_services.h"
@@ -52,10 +52,7 @@ bool CDataSettingApp::InitInstance() {
 
     m_RequestLock = std::make_unique<RequestLock>();
     g_PhoneBookDuplicateCheck = 1;
-    for (StationUseList& list : g_StationUseLists) {
-        for (int32_t& entry : list.Entries) entry = -1;
-        list.Count = 0;
-    }
+    ResetStationUseLists();
 
     {
         CMainMenuDlg menu(nullptr);

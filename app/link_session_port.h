@@ -1,13 +1,14 @@
-// What the shell asks of the main-unit link session: the unit's address, the work folder and the
-// four transfers (0 success, -1 failure). The application object owns one session, made by the
-// factory below on first use; until the link itself is wired in, the default session keeps the
-// address and work folder and refuses every transfer.
+// What the shell asks of the main-unit link session: the unit's address, the work folder, the
+// transfer files and the four transfers (0 success, -1 failure). The application object owns one
+// session, made by the factory below on first use; by default the real link session.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "net/link_session.h"
 
 class QWidget;
 
@@ -28,6 +29,47 @@ public:
     virtual int SendUnitData(int slow) = 0;
     virtual int ReceiveSpeedDialData() = 0;
     virtual int SendSpeedDialData() = 0;
+    // The PPP addresses of a remote transfer (unit and PC side).
+    virtual void SetPeerAddresses(const std::string& unitHost, int unitPort,
+                                  const std::string& pcAddress, int pcPort) {
+        SetUnitAddress(unitHost, unitPort);
+        (void)pcAddress;
+        (void)pcPort;
+    }
+    // The transfer files built into the work folder before a download; 1 built.
+    virtual int BuildUnitDataFiles() { return 1; }
+    virtual int BuildSystemSpeedDialFile() { return 1; }
+    virtual int BuildExtensionBookFile() { return 1; }
+};
+
+// The real link to the main unit. The speed-dial send takes the ranges of
+// g_SpeedDialSendSelection.
+class LinkSessionAdapter : public LinkSessionPort {
+public:
+    explicit LinkSessionAdapter(void* owner = nullptr) : m_Session(owner) {}
+    void SetUnitAddress(const std::string& host, int port) override {
+        m_Session.SetUnitAddress(host, port);
+    }
+    void SetWorkFolder(const std::string& folder) override { m_Session.SetWorkFolder(folder); }
+    int ReceiveUnitData(int slow) override { return m_Session.ReceiveUnitData(slow); }
+    int SendUnitData(int slow) override { return m_Session.SendUnitData(slow); }
+    int ReceiveSpeedDialData() override { return m_Session.ReceiveSpeedDialData(); }
+    int SendSpeedDialData() override {
+        net::SpeedDialSelection selection{};
+        for (int i = 0; i < kSpeedDialSendFlags; ++i) selection[i] = g_SpeedDialSendSelection[i];
+        return m_Session.SendSpeedDialData(selection);
+    }
+    void SetPeerAddresses(const std::string& unitHost, int unitPort, const std::string& pcAddress,
+                          int pcPort) override {
+        m_Session.SetPeerAddresses(unitHost, unitPort, pcAddress, pcPort);
+    }
+    int BuildUnitDataFiles() override { return m_Session.BuildUnitDataFiles(); }
+    int BuildSystemSpeedDialFile() override { return m_Session.BuildSystemSpeedDialFile(); }
+    int BuildExtensionBookFile() override { return m_Session.BuildExtensionBookFile(); }
+    net::CLinkSession& Session() { return m_Session; }
+
+private:
+    net::CLinkSession m_Session;
 };
 
 // Keeps what it is given; every transfer fails.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "app/app_object.h"
+#include "app/installer_menu.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("maintenance_tool");
+    InstallMenuLinks();
     g_App.InitInstance();
     return g_App.ExitInstance();
 }

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "app/main_menu.h"
-#include "app/phone_book_state.h"
+#include "catalogue/speed_dial_store.h"
 #include "files/user_info.h"
 #include "modal_driver.h"
 #include "shell_fixture.h"
@@ -50,7 +50,7 @@ TEST_F(AppObjectTest, StartsInOrderRunsTheMainMenuAndShutsDownOnce) {
     g_UserName[0] = 'X';
     g_PhoneBookDuplicateCheck = 0;
     for (StationUseList& list : g_StationUseLists) {
-        list.Entries[7] = 123;
+        list.Slots[7] = 123;
         list.Count = 4;
     }
     bool checked = false;
@@ -63,7 +63,7 @@ TEST_F(AppObjectTest, StartsInOrderRunsTheMainMenuAndShutsDownOnce) {
         EXPECT_EQ(g_PhoneBookDuplicateCheck, 1);
         for (const StationUseList& list : g_StationUseLists) {
             EXPECT_EQ(list.Count, 0);
-            for (int32_t entry : list.Entries) EXPECT_EQ(entry, -1);
+            for (int32_t entry : list.Slots) EXPECT_EQ(entry, -1);
         }
         EXPECT_EQ(SessionsMade, 1);
         checked = true;

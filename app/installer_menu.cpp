@@ -1,0 +1,389 @@
+#include "app/installer_menu.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/app_object.h"
+#include "app/dial_up_dialog.h"
+#include "app/dialog_ids.h"
+#include "app/main_menu.h"
+#include "app/print_dialogs.h"
+#include "app/range_dialogs.h"
+#include "app/status_windows.h"
+#include "app/transfer_postprocessing.h"
+#include "app/user_info_dialog.h"
+#include "catalogue/speed_dial_store.h"
+#include "files/data_file_io.h"
+#include "files/record_files.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+constexpr int kExitId = 1076, kDataSettingId = 1077, kUnitUploadId = 1080, kPrintId = 1081,
+              kUserInfoId = 1082, kSpeedUploadId = 1083, kUnitDownloadId = 2132,
+              kSpeedDownloadId = 2133;
+constexpr int kMenuButtons[] = {kExitId,       kDataSettingId, kUnitUploadId,   kPrintId,
+                                kUserInfoId,   kSpeedUploadId, kUnitDownloadId, kSpeedDownloadId};
+
+QPushButton* AddButton(QWidget* parent, int id, const char* text) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    SetControlId(button, id);
+    button->setAutoDefault(false);
+    button->setMinimumHeight(30);
+    button->setMinimumWidth(200);
+    return button;
+}
+
+bool Confirm(const char* text, const char* title) {
+    return platform::ShowBox(text, title, platform::kBoxOkCancel | platform::kBoxIconQuestion) ==
+           platform::kAnswerOk;
+}
+
+void PumpTenRounds() {
+    for (int i = 0; i < 10; ++i) PumpPendingEvents();
+}
+
+LinkSessionPort& Session(QWidget* owner) {
+    CDataSettingApp* app = GetApp();
+    if (app->m_pLinkSession == nullptr) {
+        app->m_pLinkSession = app->m_MakeLinkSession ? app->m_MakeLinkSession(owner)
+                                                     : std::make_unique<LinkSessionAdapter>(owner);
+    }
+    return *app->m_pLinkSession;
+}
+
+// Writes the speed-dial or extension record file of the base folder.
+void ExportBaseRecordFile(const char* name, int kind) {
+    g_WorkFolderPtr = g_BaseFolder + "/";
+    g_RecordFileNamePtr = name;
+    ExportRecordFile(kind);
+}
+
+void RunCommonDialogs(QWidget* menu, int id) {
+    if (id == kDataSettingId) {
+        g_DataFileKind = 0;
+        if (DataSettingRunner()) DataSettingRunner()(menu);
+    } else if (id == kPrintId) {
+        CPrintSelectDlg dialog(menu);
+        dialog.exec();
+    } else if (id == kUserInfoId) {
+        CUserInfoDlg dialog(menu);
+        dialog.exec();
+    }
+    menu->showNormal();
+}
+
+// The hidden duplicate-check pair: either radio switches the check on.
+void AddHiddenRadios(QWidget* menu, QLayout* layout, int first, int second) {
+    auto* box = new QGroupBox(QStringLiteral("電話帳電話番号重複登録設定"), menu);
+    auto* boxLayout = new QVBoxLayout(box);
+    auto* allow = new QRadioButton(QStringLiteral("「あり」：重複登録可（重複チェック無効）"), box);
+    auto* deny = new QRadioButton(QStringLiteral("「なし」：重複登録不可（重複チェック有効）"), box);
+    SetControlId(allow, first);
+    SetControlId(deny, second);
+    boxLayout->addWidget(allow);
+    boxLayout->addWidget(deny);
+    for (QRadioButton* radio : {allow, deny}) {
+        QObject::connect(radio, &QRadioButton::clicked, [] { g_PhoneBookDuplicateCheck = 1; });
+    }
+    (g_PhoneBookDuplicateCheck != 0 ? deny : allow)->setChecked(true);
+    box->hide();
+    layout->addWidget(box);
+}
+
+}  // namespace
+
+std::function<void(QWidget* parent)>& DataSettingRunner() {
+    static std::function<void(QWidget*)> runner;
+    return runner;
+}
+
+CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : CMenuDialog(parent) {
+    SetDialogId(this, 102);
+    setWindowTitle(QStringLiteral("メニュー選択"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* common = new QGroupBox(QStringLiteral("共通設定項目"), this);
+    auto* commonLayout = new QVBoxLayout(common);
+    commonLayout->addWidget(AddButton(common, kUserInfoId, "ユーザー情報設定"));
+    commonLayout->addWidget(AddButton(common, kPrintId, "システムデータシート印刷"));
+    layout->addWidget(common);
+
+    auto* transfers = new QGroupBox(QStringLiteral("データ通信項目"), this);
+    auto* grid = new QGridLayout(transfers);
+    grid->addWidget(AddButton(transfers, kUnitUploadId, "主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ"), 0, 0);
+    grid->addWidget(AddButton(transfers, kUnitDownloadId, "主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"), 0, 1);
+    grid->addWidget(AddButton(transfers, kSpeedUploadId, "短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ"), 2, 0);
+    grid->addWidget(AddButton(transfers, kSpeedDownloadId, "短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"), 2, 1);
+    for (int row : {1, 3}) {
+        grid->addWidget(new QLabel(QStringLiteral("（主装置→ＰＣへデータ取得）"), transfers), row, 0);
+        grid->addWidget(new QLabel(QStringLiteral("（ＰＣ→主装置へデータ書込）"), transfers), row, 1);
+    }
+    layout->addWidget(transfers);
+
+    auto* setting = new QGroupBox(QStringLiteral("データ設定・短縮設定項目"), this);
+    auto* settingLayout = new QVBoxLayout(setting);
+    settingLayout->addWidget(AddButton(setting, kDataSettingId, "データ設定"));
+    layout->addWidget(setting);
+    AddHiddenRadios(this, layout, 2564, 2565);
+    layout->addWidget(AddButton(this, kExitId, "終了"), 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto wire = [this](int id, void (CInstallerMenuDlg::*handler)()) {
+        connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this, handler);
+    };
+    wire(kDataSettingId, &CInstallerMenuDlg::OnDataSetting);
+    wire(kPrintId, &CInstallerMenuDlg::OnPrint);
+    wire(kUserInfoId, &CInstallerMenuDlg::OnUserInfo);
+    wire(kUnitUploadId, &CInstallerMenuDlg::OnMainUnitUpload);
+    wire(kUnitDownloadId, &CInstallerMenuDlg::OnMainUnitDownload);
+    wire(kSpeedUploadId, &CInstallerMenuDlg::OnSpeedDialUpload);
+    wire(kSpeedDownloadId, &CInstallerMenuDlg::OnSpeedDialDownload);
+    connect(FindControl<QPushButton>(this, kExitId), &QPushButton::clicked, this,
+            [this] { done(1); });
+    OnInitDialog();
+}
+
+void CInstallerMenuDlg::OnInitDialog() {
+    setWindowIcon(AppIcon());
+    if (g_OnlineMode == 0) {
+        for (int id : {kUnitUploadId, kUnitDownloadId, kSpeedDownloadId, kSpeedUploadId}) {
+            FindControl<QPushButton>(this, id)->setEnabled(false);
+        }
+    }
+}
+
+void CInstallerMenuDlg::OnDataSetting() { RunCommonDialogs(this, kDataSettingId); }
+void CInstallerMenuDlg::OnPrint() { RunCommonDialogs(this, kPrintId); }
+void CInstallerMenuDlg::OnUserInfo() { RunCommonDialogs(this, kUserInfoId); }
+
+void CInstallerMenuDlg::EnableButtons(bool enable) {
+    for (int id : kMenuButtons) FindControl<QPushButton>(this, id)->setEnabled(enable);
+}
+
+void CInstallerMenuDlg::RunTransfer(int kind, int buttonId, bool setPosition,
+                                    const std::function<void()>& before,
+                                    const std::function<int()>& transfer,
+                                    const std::function<bool()>& post, const char* doneText,
+                                    const char* doneTitle) {
+    OperationScope operation;
+    auto progress = std::make_unique<CTransferProgressDlg>(this);
+    progress->SetKind(kind, 0);
+    progress->show();
+    EnableButtons(false);
+    PumpTenRounds();
+    if (setPosition) progress->UpDatePrg(0);
+    LinkSessionPort& session = Session(this);
+    session.SetWorkFolder(g_BaseFolder);
+    if (before) before();
+    int result = transfer();
+    auto finish = [&] {
+        progress->hide();
+        progress.reset();
+        EnableButtons(true);
+        FindControl<QPushButton>(this, buttonId)->setFocus();
+    };
+    if (result != 0) {
+        progress->hide();
+        platform::ShowBox("\n通信エラーが発生しました。\n", "エラー",
+                          platform::kBoxOk | platform::kBoxIconWarning);
+        finish();
+        return;
+    }
+    bool posted = post ? post() : true;
+    progress->UpDatePrg(100);
+    finish();
+    if (!posted) {
+        platform::ShowBox(kPostProcessErrorText, kPostProcessErrorTitle,
+                          platform::kBoxOk | platform::kBoxIconWarning);
+        return;
+    }
+    platform::ShowBox(doneText, doneTitle, platform::kBoxOk | platform::kBoxIconInformation);
+}
+
+void CInstallerMenuDlg::OnMainUnitUpload() {
+    if (!Confirm("\n主装置データアップロードを開始します。\n", "主装置データアップロード確認")) return;
+    RunTransfer(
+        1, kUnitUploadId, true, nullptr, [this] { return Session(this).ReceiveUnitData(0); },
+        PostProcessUnitUpload, "\n主装置データアップロードが正常に終了しました。\n",
+        "主装置データアップロードの終了");
+}
+
+void CInstallerMenuDlg::OnMainUnitDownload() {
+    if (!Confirm("\n主装置データダウンロードを開始します。\n主装置側の短縮データ以外の設定内容が変更"
+                 "されます。\n\n【ＯＫ】ボタンをクリックすると主装置のデータ設定が変更されます。\n"
+                 "ボタンをクリックする前にもう一度確認してからクリックしてください。",
+                 "主装置データダウンロード確認")) {
+        return;
+    }
+    {
+        OperationScope operation;
+        auto building = std::make_unique<CFileProgressDlg>(this);
+        building->show();
+        setEnabled(false);
+        PumpPendingEvents();
+        LinkSessionPort& session = Session(this);
+        session.SetWorkFolder(g_BaseFolder);
+        ExportBaseRecordFile("sys-tan.txt", kRecordFileSpeedDial);
+        session.BuildSystemSpeedDialFile();
+        ExportBaseRecordFile("naisen.txt", kRecordFileExtension);
+        session.BuildExtensionBookFile();
+        session.BuildUnitDataFiles();
+        building->hide();
+    }
+    RunTransfer(
+        2, kUnitDownloadId, false, nullptr,
+        [this] {
+            int result = Session(this).SendUnitData(0);
+            setEnabled(true);
+            return result;
+        },
+        nullptr, "\n主装置データダウンロードが正常に終了しました。\n", "主装置データダウンロードの終了");
+    setEnabled(true);
+}
+
+void CInstallerMenuDlg::OnSpeedDialUpload() {
+    if (!Confirm("\n短縮データアップロードを開始します。\n", "短縮データアップロード確認")) return;
+    RunTransfer(
+        3, kSpeedUploadId, true, nullptr, [this] { return Session(this).ReceiveSpeedDialData(); },
+        PostProcessSpeedDialUpload, "\n短縮データアップロードが正常に終了しました。\n",
+        "短縮データアップロードの終了");
+}
+
+void CInstallerMenuDlg::OnSpeedDialDownload() {
+    for (int32_t& flag : g_SpeedDialSendSelection) flag = 0;
+    {
+        CDownloadRangeDlg range(this);
+        if (range.exec() != IDOK) return;
+    }
+    RunTransfer(
+        4, kSpeedDownloadId, true,
+        [this] {
+            LinkSessionPort& session = Session(this);
+            ExportBaseRecordFile("sys-tan.txt", kRecordFileSpeedDial);
+            ExportBaseRecordFile("naisen.txt", kRecordFileExtension);
+            session.BuildSystemSpeedDialFile();
+            session.BuildExtensionBookFile();
+        },
+        [this] { return Session(this).SendSpeedDialData(); }, nullptr,
+        "\n短縮データダウンロードが正常に終了しました。\n", "短縮データダウンロードの終了");
+}
+
+// ---- Remote menu.
+
+namespace {
+
+struct RemoteConfirmation {
+    int Id;
+    int Mode;
+    const char* Text;
+    const char* Title;
+};
+constexpr RemoteConfirmation kRemoteConfirmations[] = {
+    {kUnitUploadId, kRemoteUnitUpload, "\nリモート主装置データアップロードを開始します。\n",
+     "リモート主装置データアップロード確認"},
+    {kUnitDownloadId, kRemoteUnitDownload,
+     "\nリモート主装置データダウンロードを開始します。\n主装置側の短縮データ以外の設定内容が変更"
+     "されます。\n\n【ＯＫ】ボタンをクリックすると主装置のデータ設定が変更されます。\nボタンをクリッ"
+     "クする前にもう一度確認してからクリックしてください。",
+     "リモート主装置データダウンロード確認"},
+    {kSpeedUploadId, kRemoteSpeedDialUpload, "\nリモート短縮データアップロードを開始します。\n",
+     "リモート短縮データアップロード確認"},
+};
+
+}  // namespace
+
+CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : CMenuDialog(parent) {
+    SetDialogId(this, 379);
+    setWindowTitle(QStringLiteral("ＰＣリモートメニュー"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* common = new QGroupBox(QStringLiteral("共通設定項目"), this);
+    auto* commonLayout = new QVBoxLayout(common);
+    commonLayout->addWidget(AddButton(common, kUserInfoId, "ユーザー情報設定"));
+    commonLayout->addWidget(AddButton(common, kPrintId, "システムデータシート印刷"));
+    layout->addWidget(common);
+
+    auto* transfers = new QGroupBox(QStringLiteral("データ通信項目"), this);
+    auto* grid = new QGridLayout(transfers);
+    grid->addWidget(AddButton(transfers, kUnitUploadId, "ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ"), 0, 0);
+    grid->addWidget(AddButton(transfers, kUnitDownloadId, "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"), 0, 1);
+    grid->addWidget(AddButton(transfers, kSpeedUploadId, "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ"), 2, 0);
+    grid->addWidget(AddButton(transfers, kSpeedDownloadId, "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"), 2, 1);
+    for (int row : {1, 3}) {
+        grid->addWidget(new QLabel(QStringLiteral("（主装置→ＰＣへデータ取得）"), transfers), row, 0);
+        grid->addWidget(new QLabel(QStringLiteral("（ＰＣ→主装置へデータ書込）"), transfers), row, 1);
+    }
+    auto* notice = new QLabel(
+        QStringLiteral("【ご注意】　［データ設定］で編集や［リモート短縮データダウンロード］を行う場"
+                       "合は、操作する前に必ず［リモート短縮データアップロード］を行ってから、編集や"
+                       "データダウンロードを行ってください。\n［リモート短縮データアップロード］を行"
+                       "わずに編集、データダウンロードを行うと主装置側の内線番号が初期化されたり、内"
+                       "線名称が変更されたりしますので注意してください。"),
+        transfers);
+    notice->setWordWrap(true);
+    notice->setMaximumWidth(440);
+    grid->addWidget(notice, 4, 0, 1, 2);
+    layout->addWidget(transfers);
+
+    auto* setting = new QGroupBox(QStringLiteral("データ設定・短縮設定項目"), this);
+    auto* settingLayout = new QVBoxLayout(setting);
+    settingLayout->addWidget(AddButton(setting, kDataSettingId, "データ設定"));
+    layout->addWidget(setting);
+    AddHiddenRadios(this, layout, 2563, 2564);
+    layout->addWidget(AddButton(this, kExitId, "終了"), 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (const RemoteConfirmation& entry : kRemoteConfirmations) {
+        int id = entry.Id;
+        connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this,
+                [this, id] { OnRemoteTransfer(id); });
+    }
+    connect(FindControl<QPushButton>(this, kSpeedDownloadId), &QPushButton::clicked, this,
+            &CRemoteMenuDlg::OnRemoteSpeedDialDownload);
+    for (int id : {kDataSettingId, kPrintId, kUserInfoId}) {
+        connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this,
+                [this, id] { RunCommonDialogs(this, id); });
+    }
+    connect(FindControl<QPushButton>(this, kExitId), &QPushButton::clicked, this,
+            [this] { done(1); });
+    OnInitDialog();
+}
+
+void CRemoteMenuDlg::OnInitDialog() { Session(this); }
+
+void CRemoteMenuDlg::OnRemoteTransfer(int buttonId) {
+    for (const RemoteConfirmation& entry : kRemoteConfirmations) {
+        if (entry.Id != buttonId) continue;
+        if (Confirm(entry.Text, entry.Title)) RunDialUpDialog(this, entry.Mode);
+        showNormal();
+    }
+}
+
+void CRemoteMenuDlg::OnRemoteSpeedDialDownload() {
+    for (int32_t& flag : g_SpeedDialSendSelection) flag = 0;
+    bool chosen = false;
+    {
+        CRemoteDownloadRangeDlg range(this);
+        chosen = range.exec() == IDOK;
+    }
+    if (chosen) RunDialUpDialog(this, kRemoteSpeedDialDownload);
+    showNormal();
+}
+
+void InstallMenuLinks() {
+    GetMenuLinks().RunInstallerMenu = [](QWidget* parent) {
+        CInstallerMenuDlg menu(parent);
+        menu.exec();
+    };
+    GetMenuLinks().RunRemoteMenu = [](QWidget* parent) {
+        CRemoteMenuDlg menu(parent);
+        menu.exec();
+    };
+}
