@@ -20,6 +20,7 @@
 #include "app/dialog_ids.h"
 #include "app/line_errors.h"
 #include "app/qt_platform.h"
+#include "app/transfer_postprocessing.h"
 #include "files/record_files.h"
 #include "files/user_info.h"
 #include "platform/clock.h"
@@ -416,6 +417,8 @@ void CDialUpDlg::StartFileTransfer() {
     if (processed) {
         const Completion& done = kCompletions[m_Mode - 1];
         platform::ShowBox(done.Text, done.Caption, platform::kBoxOk | platform::kBoxIconInformation);
+    } else {
+        platform::ShowBox(kPostProcessErrorText, kPostProcessErrorTitle, platform::kBoxOk | platform::kBoxIconWarning);
     }
     m_Transferring = false;
     setEnabled(true);
@@ -437,7 +440,13 @@ int CDialUpDlg::RunTransfer() {
     }
 }
 
-bool CDialUpDlg::PostProcess() { return true; }
+bool CDialUpDlg::PostProcess() {
+    switch (m_Mode) {
+        case kRemoteUnitUpload: return PostProcessUnitUpload();
+        case kRemoteSpeedDialUpload: return PostProcessSpeedDialUpload();
+        default: return true;
+    }
+}
 
 int32_t CDialUpDlg::HangUp() {
     m_HangingUp = 1;

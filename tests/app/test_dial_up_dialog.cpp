@@ -9,6 +9,7 @@
 #include "app/status_windows.h"
 #include "dial_up_fixture.h"
 #include "modal_driver.h"
+#include "files/record_files.h"
 #include "platform/dial_up_pppd.h"
 
 using platform::kAnswerOk;
@@ -28,6 +29,13 @@ constexpr const char* kClient = "192.168.100.2";
 
 class DialUpDialogTest : public DialUpTest {
 protected:
+    void WriteSpeedDialFiles() {
+        g_WorkFolderPtr = g_BaseFolder + "/";
+        g_RecordFileNamePtr = "sys-tan.txt";
+        ASSERT_EQ(ExportRecordFile(kRecordFileSpeedDial), 0);
+        g_RecordFileNamePtr = "naisen.txt";
+        ASSERT_EQ(ExportRecordFile(kRecordFileExtension), 0);
+    }
     // 発信, then the line comes up as the control reports it.
     void DialAndConnect(QWidget* dialog) {
         ClickControl(dialog, kDial);
@@ -73,6 +81,8 @@ TEST_F(DialUpDialogTest, EachModeDialsTransfersHangsUpAndCloses) {
                             static_cast<CTransferProgressDlg*>(progress)->KindText().startsWith("リモート");
             EXPECT_EQ(FindVisibleWindow(QString::fromUtf8(kCallingCaption)), nullptr);
             EXPECT_EQ(Dialog->LinkState(), 2);
+            // What a speed-dial upload receives.
+            if (c.Mode == 3) WriteSpeedDialFiles();
         };
         int result = -1;
         ModalDriver driver;
@@ -93,6 +103,7 @@ TEST_F(DialUpDialogTest, EachModeDialsTransfersHangsUpAndCloses) {
         EXPECT_EQ(driver.LastBox().Icon, QMessageBox::Information);
         // Ten and fifty rounds of 100 ms before the first request, on the fake clock.
         EXPECT_EQ(Sleeper.SleptMs() - slept, 6000u);
+        if (c.Mode == 1) EXPECT_TRUE(QFile::exists(QDir(Folder.path()).filePath("data-set.txt")));
         if (c.Mode == 2 || c.Mode == 4) {
             for (const char* name : {"sys-tan.txt", "naisen.txt"})
                 EXPECT_TRUE(QFile::exists(QDir(Folder.path()).filePath(name))) << name;
@@ -320,6 +331,15 @@ TEST_F(DialUpDialogTest, FailedTransferHangsUpAndLeavesTheDialogOpen) {
     ASSERT_TRUE(driver.Run([&] { RunDialog(1); }));
     EXPECT_EQ(driver.Boxes().at(0).Text, "\n通信エラーが発生しました。\n");
     EXPECT_EQ(driver.Boxes().at(0).Icon, QMessageBox::Warning);
+}
+
+TEST_F(DialUpDialogTest, FailedImportAfterTheUploadShowsItsError) {
+    ModalDriver driver;
+    driver.Then(kTitle, [&](QWidget* dialog) { DialAndConnect(dialog); }).Answer("エラー", kAnswerOk);
+    int result = 0;
+    ASSERT_TRUE(driver.Run([&] { result = RunDialog(3); }));
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(driver.LastBox().Text, "\nファイルデータ取得エラー発生\n");
 }
 
 // While the transfer runs, a second announcement and a cancel change nothing: one transfer, the
