@@ -1,5 +1,7 @@
 #include "app/installer_menu.h"
 
+#include <array>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -95,6 +97,28 @@ void AddHiddenRadios(QWidget* menu, QLayout* layout, int first, int second) {
     layout->addWidget(box);
 }
 
+// The two groups both menus begin with: the common items, and the four transfers with their
+// direction notes under each pair. Returns the transfer group; the caller adds it to its layout.
+QGroupBox* AddCommonAndTransferGroups(QWidget* dialog, QVBoxLayout* layout, const std::array<const char*, 4>& labels) {
+    auto* common = new QGroupBox(QStringLiteral("共通設定項目"), dialog);
+    auto* commonLayout = new QVBoxLayout(common);
+    commonLayout->addWidget(AddButton(common, kUserInfoId, "ユーザー情報設定"));
+    commonLayout->addWidget(AddButton(common, kPrintId, "システムデータシート印刷"));
+    layout->addWidget(common);
+
+    auto* transfers = new QGroupBox(QStringLiteral("データ通信項目"), dialog);
+    auto* grid = new QGridLayout(transfers);
+    grid->addWidget(AddButton(transfers, kUnitUploadId, labels[0]), 0, 0);
+    grid->addWidget(AddButton(transfers, kUnitDownloadId, labels[1]), 0, 1);
+    grid->addWidget(AddButton(transfers, kSpeedUploadId, labels[2]), 2, 0);
+    grid->addWidget(AddButton(transfers, kSpeedDownloadId, labels[3]), 2, 1);
+    for (int row : {1, 3}) {
+        grid->addWidget(new QLabel(QStringLiteral("（主装置→ＰＣへデータ取得）"), transfers), row, 0);
+        grid->addWidget(new QLabel(QStringLiteral("（ＰＣ→主装置へデータ書込）"), transfers), row, 1);
+    }
+    return transfers;
+}
+
 }  // namespace
 
 std::function<void(QWidget* parent)>& DataSettingRunner() {
@@ -108,22 +132,8 @@ CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : CMenuDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     auto* layout = new QVBoxLayout(this);
-    auto* common = new QGroupBox(QStringLiteral("共通設定項目"), this);
-    auto* commonLayout = new QVBoxLayout(common);
-    commonLayout->addWidget(AddButton(common, kUserInfoId, "ユーザー情報設定"));
-    commonLayout->addWidget(AddButton(common, kPrintId, "システムデータシート印刷"));
-    layout->addWidget(common);
-
-    auto* transfers = new QGroupBox(QStringLiteral("データ通信項目"), this);
-    auto* grid = new QGridLayout(transfers);
-    grid->addWidget(AddButton(transfers, kUnitUploadId, "主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ"), 0, 0);
-    grid->addWidget(AddButton(transfers, kUnitDownloadId, "主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"), 0, 1);
-    grid->addWidget(AddButton(transfers, kSpeedUploadId, "短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ"), 2, 0);
-    grid->addWidget(AddButton(transfers, kSpeedDownloadId, "短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"), 2, 1);
-    for (int row : {1, 3}) {
-        grid->addWidget(new QLabel(QStringLiteral("（主装置→ＰＣへデータ取得）"), transfers), row, 0);
-        grid->addWidget(new QLabel(QStringLiteral("（ＰＣ→主装置へデータ書込）"), transfers), row, 1);
-    }
+    QGroupBox* transfers = AddCommonAndTransferGroups(this, layout,
+        {"主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"});
     layout->addWidget(transfers);
 
     auto* setting = new QGroupBox(QStringLiteral("データ設定・短縮設定項目"), this);
@@ -304,22 +314,8 @@ CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : CMenuDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     auto* layout = new QVBoxLayout(this);
-    auto* common = new QGroupBox(QStringLiteral("共通設定項目"), this);
-    auto* commonLayout = new QVBoxLayout(common);
-    commonLayout->addWidget(AddButton(common, kUserInfoId, "ユーザー情報設定"));
-    commonLayout->addWidget(AddButton(common, kPrintId, "システムデータシート印刷"));
-    layout->addWidget(common);
-
-    auto* transfers = new QGroupBox(QStringLiteral("データ通信項目"), this);
-    auto* grid = new QGridLayout(transfers);
-    grid->addWidget(AddButton(transfers, kUnitUploadId, "ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ"), 0, 0);
-    grid->addWidget(AddButton(transfers, kUnitDownloadId, "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"), 0, 1);
-    grid->addWidget(AddButton(transfers, kSpeedUploadId, "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ"), 2, 0);
-    grid->addWidget(AddButton(transfers, kSpeedDownloadId, "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"), 2, 1);
-    for (int row : {1, 3}) {
-        grid->addWidget(new QLabel(QStringLiteral("（主装置→ＰＣへデータ取得）"), transfers), row, 0);
-        grid->addWidget(new QLabel(QStringLiteral("（ＰＣ→主装置へデータ書込）"), transfers), row, 1);
-    }
+    QGroupBox* transfers = AddCommonAndTransferGroups(this, layout,
+        {"ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"});
     auto* notice = new QLabel(
         QStringLiteral("【ご注意】　［データ設定］で編集や［リモート短縮データダウンロード］を行う場"
                        "合は、操作する前に必ず［リモート短縮データアップロード］を行ってから、編集や"
@@ -329,7 +325,7 @@ CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : CMenuDialog(parent) {
         transfers);
     notice->setWordWrap(true);
     notice->setMaximumWidth(440);
-    grid->addWidget(notice, 4, 0, 1, 2);
+    static_cast<QGridLayout*>(transfers->layout())->addWidget(notice, 4, 0, 1, 2);
     layout->addWidget(transfers);
 
     auto* setting = new QGroupBox(QStringLiteral("データ設定・短縮設定項目"), this);
