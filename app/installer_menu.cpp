@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_object.h"
+#include "app/data_setting_dialog.h"
 #include "app/dial_up_dialog.h"
 #include "app/dialog_ids.h"
 #include "app/main_menu.h"
@@ -374,6 +375,10 @@ void CRemoteMenuDlg::OnRemoteSpeedDialDownload() {
 }
 
 void InstallMenuLinks() {
+    DataSettingRunner() = [](QWidget* parent) {
+        CDataSettingDlg dialog(parent);
+        dialog.exec();
+    };
     GetMenuLinks().RunInstallerMenu = [](QWidget* parent) {
         CInstallerMenuDlg menu(parent);
         menu.exec();

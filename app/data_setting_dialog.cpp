@@ -1,0 +1,276 @@
+#include "app/data_setting_dialog.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "app/data_file_dialog.h"
+#include "app/dialog_ids.h"
+#include "catalogue/speed_dial_store.h"
+#include "files/data_file_io.h"
+#include "platform/browser.h"
+#include "platform/system_info.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+constexpr int kFileReadId = 1294, kFileSaveId = 1295, kDetailSettingId = 1077;
+constexpr int kErrorTextId = 2568;
+constexpr char kIndexPage[] = "hoshu.html";
+constexpr char kPageTarget[] = "dlltest.dll";
+
+std::vector<std::string> BuildPageNames() {
+    struct Group {
+        const char* Word;
+        int Pages;
+    };
+    static constexpr Group kGroups[] = {
+        {"01hosyu", 10},  {"02system", 5},   {"03gaisen", 15},    {"04gaisen", 28},   {"05gaisen", 3},
+        {"06gaisen", 12}, {"07naisen", 3},   {"08tel", 5},        {"09naisen", 1},    {"10gaibu", 5},
+        {"11other", 3},   {"12isdn", 2},     {"13kakin", 16},     {"14ip", 1},        {"15digital", 4},
+        {"16tansyuku", 20}, {"17tel", 14},   {"18multima", 26},   {"19one", 26},
+    };
+    auto name = [](const char* word, int page, const char* half) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s_%02d%sm.html", word, page, half);
+        return std::string(text);
+    };
+    std::vector<std::string> names;
+    for (const Group& group : kGroups)
+        for (int page = 1; page <= group.Pages; ++page) names.push_back(name(group.Word, page, ""));
+    // The multima pages once more, each in two halves.
+    for (int page = 1; page <= 26; ++page)
+        for (const char* half : {"_1", "_2"}) names.push_back(name("18multima", page, half));
+    return names;
+}
+
+// Dialog units of the dialog font: a quarter of the average character width across, an eighth
+// of the character height down.
+QSize DialogUnits(const QWidget* widget, int x, int y) {
+    const QFontMetrics metrics = widget->fontMetrics();
+    const double across = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    return QSize(static_cast<int>(x * across / 4 + 0.5), static_cast<int>(y * metrics.height() / 8.0 + 0.5));
+}
+
+QPushButton* AddButton(QDialog* dialog, int id, const char* text, int width, int height) {
+    auto* button = new QPushButton(QString::fromUtf8(text), dialog);
+    SetControlId(button, id);
+    button->setAutoDefault(false);
+    button->setFixedSize(DialogUnits(dialog, width, height));
+    return button;
+}
+
+void ShowError(const char* text) {
+    platform::ShowBox(text, "エラー", platform::kBoxOk | platform::kBoxIconWarning);
+}
+
+}  // namespace
+
+const std::vector<std::string> g_PageNames = BuildPageNames();
+
+DataSettingServerSetup& DataSettingServerSettings() {
+    static DataSettingServerSetup setup;
+    return setup;
+}
+
+std::string DefaultDocumentRoot() {
+    std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + "HTMLFiles/";
+}
+
+// ---- Error dialog
+
+CErrorDlg::CErrorDlg(QWidget* parent) : QDialog(parent) {
+    SetDialogId(this, 388);
+    setWindowTitle(QStringLiteral("エラー"));
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    icon->setFixedSize(32, 32);
+    m_Text = new QLabel(this);
+    SetControlId(m_Text, kErrorTextId);
+    m_Text->setAlignment(Qt::AlignCenter);
+    m_Text->setWordWrap(true);
+    m_Text->setTextFormat(Qt::PlainText);
+    m_Text->setMinimumWidth(DialogUnits(this, 223, 14).width());
+    m_Text->setMaximumWidth(DialogUnits(this, 223, 14).width() * 2);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, IDOK);
+    ok->setDefault(true);
+    ok->setFixedSize(DialogUnits(this, 50, 14));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(DialogUnits(this, 8, 0).width());
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(m_Text, 1);
+    auto* layout = new QVBoxLayout(this);
+    const QSize margin = DialogUnits(this, 14, 8);
+    layout->setContentsMargins(margin.width(), margin.height(), margin.width(), margin.height());
+    layout->addLayout(row);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CErrorDlg::SetMessage(const QString& text) { m_Message = text; }
+
+void CErrorDlg::OnInitDialog() { m_Text->setText(m_Message); }
+
+void CErrorDlg::showEvent(QShowEvent* event) {
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void ErrorDialogWarnings::PostWarning(const std::string& text) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) return;
+    QMetaObject::invokeMethod(
+        application,
+        [message = QString::fromStdString(text)] {
+            CErrorDlg dialog(nullptr);
+            dialog.SetMessage(message);
+            dialog.exec();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- Data-setting dialog
+
+CDataSettingDlg::CDataSettingDlg(QWidget* parent) : QDialog(parent) {
+    SetDialogId(this, 222);
+    setWindowTitle(QStringLiteral("メニュー選択"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    m_FileReadButton = AddButton(this, kFileReadId, "ファイルデータ読込", 115, 25);
+    m_FileSaveButton = AddButton(this, kFileSaveId, "ファイルデータ保存", 115, 25);
+    m_DetailButton = AddButton(this, kDetailSettingId, "詳細設定", 115, 25);
+    m_BackButton = AddButton(this, IDCANCEL, "戻る", 60, 20);
+    connect(m_FileReadButton, &QPushButton::clicked, this, &CDataSettingDlg::OnFileRead);
+    connect(m_FileSaveButton, &QPushButton::clicked, this, &CDataSettingDlg::OnFileSave);
+    connect(m_DetailButton, &QPushButton::clicked, this, &CDataSettingDlg::OnDetailSetting);
+    connect(m_BackButton, &QPushButton::clicked, this, &CDataSettingDlg::OnCancel);
+    setTabOrder(m_DetailButton, m_BackButton);
+    setTabOrder(m_BackButton, m_FileReadButton);
+    setTabOrder(m_FileReadButton, m_FileSaveButton);
+
+    const QSize margin = DialogUnits(this, 37, 15);
+    const int gap = DialogUnits(this, 0, 20).height();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(margin.width(), margin.height(), DialogUnits(this, 14, 0).width(),
+                               DialogUnits(this, 0, 14).height());
+    layout->setSpacing(gap);
+    for (QPushButton* button : {m_FileReadButton, m_FileSaveButton, m_DetailButton})
+        layout->addWidget(button, 0, Qt::AlignLeft);
+    layout->addWidget(m_BackButton, 0, Qt::AlignRight);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    OnInitDialog();
+}
+
+CDataSettingDlg::~CDataSettingDlg() {
+    if (m_pServer) m_pServer->Stop();
+}
+
+void CDataSettingDlg::OnInitDialog() {
+    m_DetailButton->setEnabled(true);
+    m_DetailButton->setFocus();
+}
+
+RequestLock& CDataSettingDlg::Lock() {
+    CDataSettingApp* app = GetApp();
+    if (!app->m_RequestLock) app->m_RequestLock = std::make_unique<RequestLock>();
+    return *app->m_RequestLock;
+}
+
+void CDataSettingDlg::RunDataFileDialog(int mode) {
+    auto held = LockRequestFromGui(Lock());
+    if (mode == 1 && g_PhoneBookDuplicateCheck == 1) SyncSpeedDialCopies(1);
+    g_DataFileSaveMode = mode;
+    CDataFileDlg dialog(this);
+    dialog.exec();
+}
+
+void CDataSettingDlg::OnFileRead() { RunDataFileDialog(0); }
+
+void CDataSettingDlg::OnFileSave() { RunDataFileDialog(1); }
+
+bool CDataSettingDlg::StartServer() {
+    const DataSettingServerSetup& setup = DataSettingServerSettings();
+    // A server starts once; every try gets a new one.
+    auto server = std::make_unique<net::CEasyHttpServer>(Lock());
+    server->SetPort(setup.Port);
+    server->SetDocumentRoot(setup.DocumentRoot.empty() ? DefaultDocumentRoot() : setup.DocumentRoot);
+    server->SetOwnerWindow(this);
+    server->SetIndexPage(kIndexPage);
+    server->SetWarningSink(&m_Warnings);
+    server->SetDataWork(setup.DataWork);
+    for (const std::string& name : g_PageNames) server->AddGeneratedPage(name, kPageTarget);
+    if (!server->Start()) {
+        server->Stop();
+        ShowError("\nサーバの起動に失敗しました。\n");
+        return false;
+    }
+    m_pServer = std::move(server);
+    return true;
+}
+
+void CDataSettingDlg::OnDetailSetting() {
+    if (!m_pServer || !m_pServer->IsRunning()) {
+        std::optional<uint64_t> available = platform::AvailableMemoryBytes();
+        if (available && *available < kServerMemoryBytes) {
+            ShowError("\nメモリ不足のため、\nサーバが起動できませんでした。\n");
+            return;
+        }
+        if (!StartServer()) return;
+        auto held = LockRequestFromGui(Lock());
+        SyncSpeedDialCopies(0);
+    }
+    OpenBrowser();
+}
+
+int CDataSettingDlg::OpenBrowser() {
+    if (m_pServer) platform::OpenUrlInBrowser(m_pServer->StartUrl());
+    return 1;
+}
+
+void CDataSettingDlg::OnCancel() {
+    if (m_Closing) return;
+    m_Closing = true;
+    {
+        auto held = LockRequestFromGui(Lock());
+        if (m_pServer) {
+            // The workers end on their own once the server stops (one waiting for the lock gives
+            // up); meanwhile the GUI keeps running, so a warning they post is still shown.
+            std::atomic<bool> stopped{false};
+            std::thread stopper([this, &stopped] {
+                m_pServer->Stop();
+                stopped = true;
+            });
+            while (!stopped) {
+                PumpPendingEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            stopper.join();
+            PumpPendingEvents();  // the warnings posted just before the last worker ended
+            m_pServer.reset();
+        }
+        if (g_PhoneBookDuplicateCheck == 1) SyncSpeedDialCopies(1);
+    }
+    m_Closing = false;
+    QDialog::reject();
+}
+
+void CDataSettingDlg::reject() { OnCancel(); }

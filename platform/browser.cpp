@@ -1,0 +1,80 @@
+#include "platform/browser.h"
+
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::mutex s_mutex;
+std::function<bool(const std::string&)> s_opener;
+
+// The full path of an executable found on PATH; empty when there is none.
+std::string FindOnPath(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr && *path != '\0' ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!dirs.empty()) {
+        size_t end = dirs.find(':');
+        std::string_view dir = dirs.substr(0, end);
+        dirs = end == std::string_view::npos ? std::string_view() : dirs.substr(end + 1);
+        if (dir.empty() || dir.front() != '/') continue;  // only absolute folders, never the current one
+        std::string candidate = std::string(dir) + "/" + std::string(program);
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// The opener runs in a grandchild, so nothing is left to reap once it ends; the child only
+// forks and leaves. Between fork and exec only async-signal-safe calls are made.
+bool RealOpen(const std::string& url) {
+    std::string opener = FindOnPath("xdg-open");
+    if (opener.empty()) return false;
+    std::string name = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {name.data(), argument.data(), nullptr};
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::setsid();
+            ::syscall(SYS_close_range, 3u, ~0u, 0u);  // no socket or file of ours goes with it
+            ::execve(opener.c_str(), argv, environ);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool OpenUrlInBrowser(const std::string& url) {
+    std::function<bool(const std::string&)> opener;
+    {
+        std::lock_guard lock(s_mutex);
+        opener = s_opener;
+    }
+    return opener ? opener(url) : RealOpen(url);
+}
+
+void SetBrowserOpener(std::function<bool(const std::string& url)> opener) {
+    std::lock_guard lock(s_mutex);
+    s_opener = std::move(opener);
+}
+
+}  // namespace platform
