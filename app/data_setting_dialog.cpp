@@ -166,16 +166,17 @@ CDataSettingDlg::CDataSettingDlg(QWidget* parent) : QDialog(parent) {
     setTabOrder(m_BackButton, m_FileReadButton);
     setTabOrder(m_FileReadButton, m_FileSaveButton);
 
-    const QSize margin = DialogUnits(this, 37, 15);
-    const int gap = DialogUnits(this, 0, 20).height();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(margin.width(), margin.height(), DialogUnits(this, 14, 0).width(),
-                               DialogUnits(this, 0, 14).height());
-    layout->setSpacing(gap);
-    for (QPushButton* button : {m_FileReadButton, m_FileSaveButton, m_DetailButton})
-        layout->addWidget(button, 0, Qt::AlignLeft);
-    layout->addWidget(m_BackButton, 0, Qt::AlignRight);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Placed as the template places them, in dialog units.
+    struct Place {
+        QPushButton* Button;
+        int X, Y;
+    };
+    for (Place place : {Place{m_FileReadButton, 37, 15}, Place{m_FileSaveButton, 37, 60},
+                        Place{m_DetailButton, 37, 105}, Place{m_BackButton, 115, 155}}) {
+        const QSize at = DialogUnits(this, place.X, place.Y);
+        place.Button->move(at.width(), at.height());
+    }
+    setFixedSize(DialogUnits(this, 189, 189));
 
     OnInitDialog();
 }
