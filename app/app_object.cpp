@@ -29,6 +29,7 @@ CDataSettingApp* GetApp() { return &g_App; }
 bool CDataSettingApp::InitInstance() {
     InstallQtPlatform();
     InstallDialogFont();
+    InstallQtTranslations();
 
     // The base folder is the working directory, whatever its length. Without it the transfers
     // would build their names from nothing, so the program does not start.

@@ -5,11 +5,14 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QThread>
+#include <QTranslator>
 
 #include "app/app_object.h"
 
@@ -149,7 +152,8 @@ std::string QtFileChooser::ChooseOpen(const std::string& title, const std::strin
     if (qApp == nullptr) return std::string();
     OnGui([&] {
         path = QFileDialog::getOpenFileName(BoxParent(), QString::fromStdString(title),
-                                            QString::fromStdString(folder), FilterText(filters));
+                                            QString::fromStdString(folder), FilterText(filters), nullptr,
+                                            QFileDialog::HideNameFilterDetails);
     });
     return path.toStdString();
 }
@@ -161,7 +165,9 @@ std::string QtFileChooser::ChooseSave(const std::string& title, const std::strin
     OnGui([&] {
         QString start = QString::fromStdString(folder);
         if (!name.empty()) start = start.isEmpty() ? QString::fromStdString(name) : start + "/" + QString::fromStdString(name);
-        path = QFileDialog::getSaveFileName(BoxParent(), QString::fromStdString(title), start, FilterText(filters));
+        // The dialog asks before it replaces an existing file.
+        path = QFileDialog::getSaveFileName(BoxParent(), QString::fromStdString(title), start, FilterText(filters),
+                                            nullptr, QFileDialog::HideNameFilterDetails);
     });
     return path.toStdString();
 }
@@ -181,6 +187,15 @@ void InstallDialogFont() {
                                 QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic")});
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"), 9);
     QApplication::setFont(font);
+}
+
+void InstallQtTranslations() {
+    static QTranslator translator;
+    if (qApp == nullptr || !translator.isEmpty()) return;
+    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&translator);
+    }
 }
 
 void InstallQtPlatform() {

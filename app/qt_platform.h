@@ -59,6 +59,8 @@ public:
 
 // The dialogs' face "ＭＳ Ｐゴシック" 9 pt, mapped to an installed Japanese font.
 void InstallDialogFont();
+// Qt's own texts (file dialogs, their questions) in Japanese, where the translations are installed.
+void InstallQtTranslations();
 void InstallQtPlatform();
 void UninstallQtPlatform();
 

@@ -3,7 +3,7 @@
 # With "--bench", also what the benchmark scripts compare against.
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    libxml2-dev libxml2-utils libssl-dev qt6-base-dev fonts-ipafont-gothic poppler-utils
+    libxml2-dev libxml2-utils libssl-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic poppler-utils
     nodejs chromium libgl-dev ppp)
 if [ "${1:-}" = "--bench" ]; then packages+=(nginx); fi
 missing=()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "app/qt_platform.h"
 #include "files/install_layers.h"
 
 namespace {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     InstallDataLayers();
+    InstallQtTranslations();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
