@@ -3,7 +3,9 @@
 // start and its retry, closing while a worker holds the request lock, the speed-dial commits, the
 // request lock around the data-file dialog, and both menus opening it. The error dialog shows the
 // workers' warnings.
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -32,6 +34,7 @@
 #include "catalogue/command_runner.h"
 #include "catalogue/speed_dial_store.h"
 #include "files/data_file_io.h"
+#include "platform/atomic_file.h"
 #include "platform/browser.h"
 #include "platform/system_info.h"
 #include "tests/app/modal_driver.h"
@@ -260,12 +263,10 @@ TEST_F(DataSettingTest, TooLittleMemoryShowsTheBoxAndStartsNothing) {
 }
 
 TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
-    CDataSettingDlg* shown = nullptr;
     net::CEasyHttpServer* first = nullptr;
     int port = 0;
     ModalDriver driver;
     driver.Then(kTitle, [&](QWidget* w) {
-        shown = DataSetting(w);
         EXPECT_EQ(w->objectName(), "dlg_222");
         EXPECT_EQ(w->focusWidget(), FindControl<QPushButton>(w, 1077));
         ClickControl(w, 1077);
@@ -319,7 +320,6 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
     char record[kSpeedDialRecordSize] = {};
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
     EXPECT_STREQ(record, "123");  // committed on closing
-    (void)shown;
 }
 
 TEST_F(DataSettingTest, AFailedStartReportsItAndTheNextPressTriesAgain) {
@@ -449,6 +449,40 @@ TEST_F(DataSettingTest, CommitsCopyAOnlyWhenSavingOrClosingWithTheDuplicateCheck
         EXPECT_TRUE(copiesKept() || c.How == Press::kSave || c.How == Press::kRead);
         EXPECT_EQ(g_SpeedDialCopyB[0], 'B');
     }
+}
+
+TEST_F(DataSettingTest, SavingAPhoneBookWritesTheWebEditsStagedInCopyA) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("data-setting-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    platform::SetFreeDiskQuery({});
+    ModalDriver driver;
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
+    driver.Then(kTitle, [&](QWidget* w) {
+        Browser browser;
+        ASSERT_TRUE(browser.Open(Urls().at(0)));
+        browser.Post("/16tansyuku_01m.html",
+                     "m070_0009n1=98765&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
+        ClickControl(w, 1295);
+    });
+    driver.Then(kDataFileTitle, [](QWidget* w) { ClickControl(w, 2554); });
+    driver.Then(kDataFileSaveTitle, [&](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(files, nullptr);
+        files->setDirectory(QString::fromStdString(folder.string()));
+        files->findChild<QLineEdit*>("fileNameEdit")->setText("book");
+        static_cast<QDialog*>(files)->accept();
+    });
+    driver.Then(kDataFileTitle, [](QWidget* w) { ClickControl(w, IDCANCEL); });
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 2); });
+    bool ran = RunDialog(driver);
+    std::string saved;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string bytes;
+        if (platform::ReadWholeFile(entry.path().string(), &bytes)) saved += bytes;
+    }
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(ran);
+    EXPECT_NE(saved.find("98765"), std::string::npos);
 }
 
 TEST_F(DataSettingTest, ARequestWhileTheDataFileDialogIsOpenIsAnsweredAfterItCloses) {
