@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "app/data_file_dialog.h"
@@ -256,15 +257,21 @@ void CDataSettingDlg::OnCancel() {
             // The workers end on their own once the server stops (one waiting for the lock gives
             // up); meanwhile the GUI keeps running, so a warning they post is still shown.
             std::atomic<bool> stopped{false};
-            std::thread stopper([this, &stopped] {
-                m_pServer->Stop();
+            std::thread stopper;
+            try {
+                stopper = std::thread([this, &stopped] {
+                    m_pServer->Stop();
+                    stopped = true;
+                });
+            } catch (const std::system_error&) {
+                m_pServer->Stop();  // no thread to spare: stopped here, without pumping
                 stopped = true;
-            });
+            }
             while (!stopped) {
                 PumpPendingEvents();
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            stopper.join();
+            if (stopper.joinable()) stopper.join();
             PumpPendingEvents();  // the warnings posted just before the last worker ended
             m_pServer.reset();
         }

@@ -1,0 +1,80 @@
+// Opening the browser: "xdg-open" found on PATH gets the address as its one argument, untouched
+// by any shell, and the caller does not wait for it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/browser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BrowserTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_Folder = fs::temp_directory_path() / ("browser-" + std::to_string(::getpid()));
+        fs::create_directories(m_Folder);
+        const char* path = std::getenv("PATH");
+        m_SavedPath = path != nullptr ? path : "";
+    }
+    void TearDown() override {
+        ::setenv("PATH", m_SavedPath.c_str(), 1);
+        fs::remove_all(m_Folder);
+    }
+    // A fake opener that writes its arguments, one a line, beside itself; then sleeps, so only a
+    // caller that does not wait returns at once.
+    void InstallFakeOpener() {
+        fs::path opener = m_Folder / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                                 "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\nsleep 3\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        ::setenv("PATH", m_Folder.c_str(), 1);
+    }
+    std::string WaitForArgs() {
+        for (int i = 0; i < 200 && !fs::exists(m_Folder / "args"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(m_Folder / "args");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path m_Folder;
+    std::string m_SavedPath;
+};
+
+TEST_F(BrowserTest, TheAddressIsTheOpenersOnlyArgumentAndNoShellSeesIt) {
+    InstallFakeOpener();
+    const std::string url = "http://127.0.0.1:8080/?token=ab cd;touch $(echo pwned)&x='1'";
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(platform::OpenUrlInBrowser(url));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));  // not waited for
+    EXPECT_EQ(WaitForArgs(), "1\n" + url + "\n");
+    EXPECT_FALSE(fs::exists(m_Folder / "pwned"));
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
+TEST_F(BrowserTest, NoOpenerOnThePathIsAFailureAndAnInstalledOpenerIsUsedInstead) {
+    ::setenv("PATH", m_Folder.c_str(), 1);  // empty folder
+    EXPECT_FALSE(platform::OpenUrlInBrowser("http://127.0.0.1/"));
+    std::string seen;
+    platform::SetBrowserOpener([&seen](const std::string& url) {
+        seen = url;
+        return true;
+    });
+    EXPECT_TRUE(platform::OpenUrlInBrowser("http://127.0.0.1:1/?token=t"));
+    EXPECT_EQ(seen, "http://127.0.0.1:1/?token=t");
+    platform::SetBrowserOpener(nullptr);
+    EXPECT_FALSE(platform::OpenUrlInBrowser("http://127.0.0.1/"));
+}
+
+}  // namespace
