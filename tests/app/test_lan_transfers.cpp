@@ -4,6 +4,7 @@
 // sides afterwards.
 #include <QLineEdit>
 #include <algorithm>
+#include <cctype>
 #include <QPushButton>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/installer_menu.h"
 #include "app/main_menu.h"
 #include "app/range_dialogs.h"
+#include "app/transfer_postprocessing.h"
 #include "shell_fixture.h"
 #include "unit_transfers.h"
 
@@ -155,6 +157,55 @@ TEST_F(LanTransferTest, MainUnitUploadFromTheMainMenu) {
     EXPECT_EQ(unit.Requested, std::vector<std::string>(net::g_UnitReceiveFiles.begin(), net::g_UnitReceiveFiles.end()));
     EXPECT_EQ(m_Link->Session().m_bSlow, 0);
     ExpectUploadedSettings(m_Folder, dset100);
+}
+
+// Every file the unit sends from a factory image: data-set.txt holds each received command
+// file's commands in order, each command line without its leading blanks and otherwise intact.
+TEST_F(LanTransferTest, MainUnitUploadMergesEveryReceivedCommand) {
+    const std::string unitFolder = m_Folder + "/unit";
+    std::filesystem::create_directories(unitFolder);
+    for (int group : {0, 1, 3, 5, 6, 7, 8, 9}) ASSERT_EQ(WriteDsetFiles(group, unitFolder, 0, 0), 1) << group;
+    testunit::UnitConfig config;
+    for (const char* name : net::g_UnitReceiveFiles) {
+        const std::string built = ReadFile(unitFolder + "/" + name);
+        config.Files[name] = built.empty() ? "<root>\n</root>\n" : built;
+    }
+    StartUnit(config);
+    ModalDriver driver(15000);
+    AddTransferSteps(driver, kUnitUpload, Confirm("主装置データアップロード確認"), {"主装置データアップロードの終了"});
+    ASSERT_TRUE(RunMenu(driver));
+    ExpectDone(driver, "\n主装置データアップロードが正常に終了しました。\n");
+
+    std::string expected;
+    for (const char* name : {"dset-000.txt", "dset-100.txt", "dset-300.txt", "dset-500.txt", "dset-600.txt",
+                             "dset-700.txt", "dset-800.txt", "dset-9000.txt"}) {
+        const std::string received = ReadFile(m_Folder + "/" + name);
+        ASSERT_GE(received.size(), 192u) << name;
+        bool lineStart = true;
+        for (size_t i = 192; i < received.size(); ++i) {
+            const char c = received[i];
+            if (lineStart && c != '\n' && std::isspace(static_cast<unsigned char>(c))) continue;
+            expected += c;
+            lineStart = c == '\n';
+        }
+    }
+    const std::string merged = ReadFile(m_Folder + "/data-set.txt");
+    ASSERT_GT(merged.size(), 192u);
+    EXPECT_GT(expected.size(), 1000u);
+    EXPECT_EQ(merged.substr(192), expected);
+}
+
+// The received command files are a stream of lines, not one command per record: a command that
+// runs over the end of its 192-byte record goes on in the next one with its blanks.
+TEST_F(LanTransferTest, MergeGoesOnWithACommandCutByItsRecord) {
+    std::string head = "HEAD";
+    head.resize(192, ' ');
+    std::string first = "*000#1#\n*0811#";
+    first.resize(192, 'A');
+    const std::string second = " CD#\n  *0812#E#\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(m_Folder + "/dset-000.txt", head + first + second));
+    ASSERT_TRUE(MergeDataSetFile(m_Folder));
+    EXPECT_EQ(ReadFile(m_Folder + "/data-set.txt").substr(192), first + " CD#\n*0812#E#\n");
 }
 
 TEST_F(LanTransferTest, MainUnitDownloadSendsTheFilesBuiltFromTheImage) {
