@@ -271,6 +271,8 @@ TEST_F(LanTransferTest, FailedSessionsReportAndChangeNothing) {
         {"wrong password", kUnitDownload, "主装置データダウンロード確認", true, Fault::WrongPassword,
          "パスワードエラーです。"},
         {"no unit", kSpeedUpload, "短縮データアップロード確認", false, Fault::None, "コネクト失敗"},
+        {"unit silent", kSpeedUpload, "短縮データアップロード確認", true, Fault::SilentReply,
+         "主装置との接続がタイムアウトしました。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

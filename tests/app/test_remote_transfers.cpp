@@ -188,6 +188,17 @@ TEST_F(RemoteTransferTest, MainUnitDownload) {
 }
 
 TEST_F(RemoteTransferTest, SpeedDialUpload) {
+    auto user = [] {
+        std::string texts;
+        for (auto [store, size] : {std::pair<const char*, size_t>{g_UserName, sizeof g_UserName},
+                                   {g_UserAreaCode, sizeof g_UserAreaCode}, {g_UserPhone, sizeof g_UserPhone}}) {
+            std::string text = Field(store, size);
+            text.erase(text.find_last_not_of(' ') + 1);
+            texts += text + "|";
+        }
+        return texts;
+    };
+    const std::string before = user();
     testunit::UnitConfig config;
     config.Files = UnitSpeedDialFiles();
     testunit::TestMainUnit& unit = StartUnit(config);
@@ -199,6 +210,8 @@ TEST_F(RemoteTransferTest, SpeedDialUpload) {
                      "\nリモート短縮データアップロードが正常に終了しました。\n");
     EXPECT_EQ(unit.Requested, (std::vector<std::string>{"naisen.txt", "sys-tan.txt"}));
     ExpectUploadedSpeedDial();
+    // The received files carry the PC's own user information: whom to call stays as it was.
+    EXPECT_EQ(user(), before);
 }
 
 TEST_F(RemoteTransferTest, SpeedDialDownload) {
