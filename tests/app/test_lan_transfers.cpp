@@ -12,7 +12,6 @@
 #include "app/app_object.h"
 #include "app/installer_menu.h"
 #include "app/main_menu.h"
-#include "app/range_dialogs.h"
 #include "app/transfer_postprocessing.h"
 #include "shell_fixture.h"
 #include "unit_transfers.h"
@@ -241,14 +240,8 @@ TEST_F(LanTransferTest, SpeedDialDownloadSendsTheChosenRanges) {
     ChangeImageForDownload();
     testunit::TestMainUnit& unit = StartUnit();
     ModalDriver driver(15000);
-    auto choose = [](ModalDriver& d) {
-        d.Then("短縮データダウンロード確認", [](QWidget* range) {
-            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(0));
-            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(20));
-            ClickControl(range, IDOK);
-        });
-    };
-    AddTransferSteps(driver, kSpeedDownload, choose, {"短縮データダウンロードの終了"});
+    AddTransferSteps(driver, kSpeedDownload, ChooseFirstRangeAndBook("短縮データダウンロード確認"),
+                     {"短縮データダウンロードの終了"});
     ASSERT_TRUE(RunMenu(driver));
     ExpectDone(driver, "\n短縮データダウンロードが正常に終了しました。\n");
     ExpectSessionSeen("短縮データダウンロード実行中です。");

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "app/installer_menu.h"
-#include "app/range_dialogs.h"
 #include "dial_up_fixture.h"
 #include "unit_transfers.h"
 
@@ -218,14 +217,8 @@ TEST_F(RemoteTransferTest, SpeedDialDownload) {
     ChangeImageForDownload();
     testunit::TestMainUnit& unit = StartUnit();
     ModalDriver driver(15000);
-    auto choose = [](ModalDriver& d) {
-        d.Then("リモート短縮データダウンロード確認", [](QWidget* range) {
-            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(0));
-            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(20));
-            ClickControl(range, IDOK);
-        });
-    };
-    AddRemoteSteps(driver, kSpeedDownload, choose, {"リモート短縮データダウンロードの終了"});
+    AddRemoteSteps(driver, kSpeedDownload, ChooseFirstRangeAndBook("リモート短縮データダウンロード確認"),
+                   {"リモート短縮データダウンロードの終了"});
     ASSERT_TRUE(RunMenu(driver));
     ExpectRemoteDone(driver, "短縮データダウンロード実行中です。",
                      "\nリモート短縮データダウンロードが正常に終了しました。\n");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/dialog_ids.h"
+#include "app/range_dialogs.h"
 #include "app/status_windows.h"
 #include "catalogue/command_runner.h"
 #include "catalogue/speed_dial_store.h"
@@ -221,6 +222,17 @@ inline void ExpectDownloadedSettings(const testunit::TestMainUnit& unit, const s
     auto dset100 = unit.Received.find("dset-100.txt");
     ASSERT_NE(dset100, unit.Received.end());
     EXPECT_NE(dset100->second.find("<h100>\r\n01s@1,"), std::string::npos);
+}
+
+// Answers the range dialog titled `title`: the first range and the extension book, then OK.
+inline std::function<void(ModalDriver&)> ChooseFirstRangeAndBook(const std::string& title) {
+    return [title](ModalDriver& driver) {
+        driver.Then(title, [](QWidget* range) {
+            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(0));
+            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(20));
+            ClickControl(range, IDOK);
+        });
+    };
 }
 
 // After a speed-dial download of the first range and the extension book: those files only, the
