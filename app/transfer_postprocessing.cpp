@@ -37,24 +37,29 @@ bool IsLeadingSpace(char c) {
 
 // Appends the records of one command file after its head line. A record counts up to its first
 // NUL; the leading white space of each command line in it goes, every line end between two
-// commands stays.
+// commands stays. A record that ends neither in a line end nor at a NUL leaves its last command
+// line unfinished: the next record goes on with it, blanks included.
 void AppendRecords(const std::string& bytes, std::string& out) {
+    bool lineStart = true;
     for (size_t at = kRecordBytes; at < bytes.size(); at += kRecordBytes) {
         std::string_view record(bytes.data() + at, std::min(kRecordBytes, bytes.size() - at));
-        record = record.substr(0, record.find('\0'));
+        const size_t nul = record.find('\0');
+        record = record.substr(0, nul);
         size_t pos = 0;
         while (pos < record.size()) {
             size_t end = record.find('\n', pos);
             size_t stop = end == std::string_view::npos ? record.size() : end + 1;
             std::string_view line = record.substr(pos, stop - pos);
             size_t first = 0;
-            while (first < line.size() && line[first] != '\n' && IsLeadingSpace(line[first])) {
+            while (lineStart && first < line.size() && line[first] != '\n' && IsLeadingSpace(line[first])) {
                 ++first;
             }
             // A line of white space alone keeps only its line end.
             out.append(line.substr(first));
+            lineStart = true;
             pos = stop;
         }
+        lineStart = nul != std::string_view::npos || record.empty() || record.back() == '\n';
     }
 }
 

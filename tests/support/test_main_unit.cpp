@@ -71,7 +71,7 @@ int AcceptWithin(int listener, int ms) {
     return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
-int ConnectFrom(const char* source, int port) {
+int ConnectFrom(const char* source, const std::string& target, int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     sockaddr_in address{};
@@ -84,7 +84,7 @@ int ConnectFrom(const char* source, int port) {
         }
     }
     address.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    inet_pton(AF_INET, target.c_str(), &address.sin_addr);
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
         ::usleep(20000);
@@ -147,11 +147,17 @@ void LinkTestClock::Arm() {
 
 TestMainUnit::TestMainUnit(UnitConfig config) : m_Config(std::move(config)) {
     m_hListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    setsockopt(m_hListen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    ::bind(m_hListen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(m_hListen, 2);
+    address.sin_port = htons(static_cast<uint16_t>(m_Config.Port));
+    if (inet_pton(AF_INET, m_Config.Address.c_str(), &address.sin_addr) != 1 ||
+        ::bind(m_hListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_hListen, 2) != 0) {
+        ::close(m_hListen);
+        m_hListen = -1;
+        return;
+    }
     socklen_t length = sizeof address;
     getsockname(m_hListen, reinterpret_cast<sockaddr*>(&address), &length);
     m_nPort = ntohs(address.sin_port);
@@ -235,14 +241,14 @@ void TestMainUnit::Run() {
     // Connection B, from the unit to the PC.
     if (config.FaultMode == Fault::ForeignPeerB) {
         UnitSocket foreign;
-        int other = ConnectFrom("127.0.0.2", config.PcListenPort);
+        int other = ConnectFrom("127.0.0.2", config.PcAddress, config.PcListenPort);
         if (other < 0) return problem("no foreign connection");
         foreign.Adopt(other);
         foreign.AwaitClose();  // the PC must close it
         return silence(a);
     }
     UnitSocket b;
-    int bfd = ConnectFrom(nullptr, config.PcListenPort);
+    int bfd = ConnectFrom(config.Address.c_str(), config.PcAddress, config.PcListenPort);
     if (bfd < 0) return problem("no connection B");
     b.Adopt(bfd);
     b.SetCipher(&cipher, net::kCipherBoth);

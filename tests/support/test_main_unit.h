@@ -43,6 +43,11 @@ struct UnitConfig {
     std::string DeviceType = "qB/N";
     std::string FwVer = "5.01";
     int PcListenPort = 0;
+    // Where the unit is reached (it also opens connection B from there), on a fixed port or (0)
+    // on a free one, and where it finds the PC for connection B.
+    std::string Address = "127.0.0.1";
+    int Port = 0;
+    std::string PcAddress = "127.0.0.1";
     Fault FaultMode = Fault::None;
     bool LineModeCheck = false;       // the check's reply without Content-Length
     bool FirstReplyWithBody = false;  // 200 with a body to the PC's first file request
@@ -58,6 +63,8 @@ public:
     TestMainUnit& operator=(const TestMainUnit&) = delete;
 
     int Port() const { return m_nPort; }
+    // False when the unit's address and port could not be taken; the unit then never answers.
+    bool Listening() const { return m_hListen >= 0; }
     void Join();
     // Stops waiting for connection A (when the PC is expected never to connect), then joins.
     void Abandon();
