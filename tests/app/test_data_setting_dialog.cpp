@@ -39,6 +39,7 @@
 #include "platform/system_info.h"
 #include "tests/app/modal_driver.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/loopback_client.h"
 
 namespace {
 
@@ -48,34 +49,9 @@ const char kUsageWarning[] = "短縮番号 0010 の用途が「0」または範�
 
 // ---- A loopback client, bounded in time.
 
-int Connect(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval limit{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    return fd;
-}
-
-std::string Exchange(int port, const std::string& request) {
-    int fd = Connect(port);
-    if (fd < 0) return {};
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string answer;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<size_t>(n));
-    ::close(fd);
-    return answer;
-}
-
-std::string StatusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+using testclient::Connect;
+using testclient::Exchange;
+using testclient::StatusLine;
 
 // The browser's side of a running server: the first URL, the cookie it hands out, then requests.
 struct Browser {

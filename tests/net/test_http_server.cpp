@@ -24,6 +24,7 @@
 #include "net/http_server.h"
 #include "platform/clock.h"
 #include "platform/ui_services.h"
+#include "tests/support/loopback_client.h"
 
 namespace net {
 namespace {
@@ -59,43 +60,11 @@ struct WarningRecorder : HttpWarningSink {
     }
 };
 
-int Connect(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    timeval limit{5, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    return fd;
-}
-
-std::string ReadAll(int fd) {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) out.append(buffer, static_cast<size_t>(n));
-    return out;
-}
-
-std::string Exchange(int port, const std::string& request) {
-    int fd = Connect(port);
-    if (fd < 0) return {};
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string answer = ReadAll(fd);
-    ::close(fd);
-    return answer;
-}
-
-std::string StatusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
-std::string BodyOf(const std::string& answer) {
-    size_t end = answer.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : answer.substr(end + 4);
-}
+using testclient::BodyOf;
+using testclient::Connect;
+using testclient::Exchange;
+using testclient::ReadAll;
+using testclient::StatusLine;
 bool HasLine(const std::string& answer, const std::string& line) {
     return answer.find("\r\n" + line + "\r\n") != std::string::npos;
 }
