@@ -9,22 +9,10 @@
 
 #include "app/report_library.h"
 #include "platform/ui_services.h"
+#include "tests/support/box_recorder.h"
 
-struct RecordedBox {
-    std::string Text, Title;
-    unsigned Style;
-};
-
-class BoxRecorder : public platform::MessageSink {
-public:
-    BoxRecorder() { platform::SetMessageSink(this); }
-    ~BoxRecorder() override { platform::SetMessageSink(nullptr); }
-    int ShowBox(const std::string& text, const std::string& title, unsigned style) override {
-        Boxes.push_back({text, title, style});
-        return platform::kAnswerOk;
-    }
-    std::vector<RecordedBox> Boxes;
-};
+using testsupport::BoxRecorder;
+using testsupport::RecordedBox;
 
 // Every call is logged by name ("WRPSetPaperSize 9" for the calls whose value matters); a call
 // fails when a rule names it ("WROSetText" or "WROSetText ComTitle2") and its count matches.

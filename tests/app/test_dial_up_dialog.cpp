@@ -11,6 +11,7 @@
 #include "modal_driver.h"
 #include "files/record_files.h"
 #include "platform/dial_up_pppd.h"
+#include "tests/support/box_recorder.h"
 
 using platform::kAnswerOk;
 
@@ -367,31 +368,25 @@ TEST_F(DialUpDialogTest, TransferIsNeverNested) {
 
 TEST_F(DialUpDialogTest, ErrorTexts) {
     CDialUpDlg dialog(Dialer);
-    struct Recorder : platform::MessageSink {
-        std::vector<std::string> Texts;
-        int ShowBox(const std::string& text, const std::string&, unsigned) override {
-            Texts.push_back(text);
-            return kAnswerOk;
-        }
-    } boxes;
-    platform::SetMessageSink(&boxes);
-    const std::pair<int32_t, const char*> silent[] = {
-        {0, "エラーなし"}, {-2, "関数は実装されていない"}, {-11, "このＯＳではサポートされていない機能"},
-        {-1010, "ScriptTypeプロパティで設定されている言語が見つからない"}, {-2009, "指定のPhoneNumberのサイズが大きい"},
-        {-2010, "指定のPhoneNumberのサイズが大きい"}, {-2017, "指定のDevice Infoのサイズが大きい"},
-        {-3001, "NetbiosとIPX/SPXがインストールされていません"}, {-3028, "不正なパケット"},
-    };
-    for (const auto& [code, text] : silent) EXPECT_EQ(dialog.GetErrorText(code), text) << code;
-    EXPECT_TRUE(boxes.Texts.empty());
-    EXPECT_EQ(dialog.GetErrorText(-1), "不明なエラー");
-    EXPECT_EQ(dialog.GetErrorText(-3029), "不明なエラー");
-    EXPECT_EQ(dialog.GetErrorText(599), "不明なエラー");
-    EXPECT_EQ(dialog.GetErrorText(1000), "不明なエラー");
-    EXPECT_EQ(dialog.GetErrorText(600), platform::LineErrorText(600));
-    EXPECT_EQ(dialog.GetErrorText(999), platform::LineErrorText(999));
-    EXPECT_EQ(boxes.Texts.size(), 6u);
-    EXPECT_EQ(boxes.Texts.front(), "PPPエラー  不明なエラー");
-    platform::SetMessageSink(nullptr);
+    {
+        testsupport::BoxRecorder boxes;
+        const std::pair<int32_t, const char*> silent[] = {
+            {0, "エラーなし"}, {-2, "関数は実装されていない"}, {-11, "このＯＳではサポートされていない機能"},
+            {-1010, "ScriptTypeプロパティで設定されている言語が見つからない"}, {-2009, "指定のPhoneNumberのサイズが大きい"},
+            {-2010, "指定のPhoneNumberのサイズが大きい"}, {-2017, "指定のDevice Infoのサイズが大きい"},
+            {-3001, "NetbiosとIPX/SPXがインストールされていません"}, {-3028, "不正なパケット"},
+        };
+        for (const auto& [code, text] : silent) EXPECT_EQ(dialog.GetErrorText(code), text) << code;
+        EXPECT_TRUE(boxes.Boxes.empty());
+        EXPECT_EQ(dialog.GetErrorText(-1), "不明なエラー");
+        EXPECT_EQ(dialog.GetErrorText(-3029), "不明なエラー");
+        EXPECT_EQ(dialog.GetErrorText(599), "不明なエラー");
+        EXPECT_EQ(dialog.GetErrorText(1000), "不明なエラー");
+        EXPECT_EQ(dialog.GetErrorText(600), platform::LineErrorText(600));
+        EXPECT_EQ(dialog.GetErrorText(999), platform::LineErrorText(999));
+        EXPECT_EQ(boxes.Boxes.size(), 6u);
+        EXPECT_EQ(boxes.Boxes.front().Text, "PPPエラー  不明なエラー");
+    }
     InstallQtPlatform();
 }
 

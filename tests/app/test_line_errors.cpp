@@ -5,20 +5,11 @@
 
 #include "app/line_errors.h"
 #include "platform/ui_services.h"
+#include "tests/support/box_recorder.h"
 
 namespace {
 
-struct Box {
-    std::string text, title;
-    unsigned style;
-};
-struct BoxRecorder : platform::MessageSink {
-    std::vector<Box> boxes;
-    int ShowBox(const std::string& text, const std::string& title, unsigned style) override {
-        boxes.push_back({text, title, style});
-        return platform::kAnswerOk;
-    }
-};
+using testsupport::BoxRecorder;
 
 TEST(LineErrors, TextsOfTheTable) {
     struct Case {
@@ -43,10 +34,10 @@ TEST(LineErrors, ShownWithTheCallersCaptionAndNothingForOtherCodes) {
     ShowLineError(631, "Error translating address");                        // a line error of the link
     ShowLineError(0x80000018, "Error translating address");
     platform::SetMessageSink(nullptr);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, " 通話ハンドル無効エラー");
-    EXPECT_EQ(recorder.boxes[0].title, "Error translating address");
-    EXPECT_EQ(recorder.boxes[0].style, platform::kBoxOk);
+    ASSERT_EQ(recorder.Boxes.size(), 1u);
+    EXPECT_EQ(recorder.Boxes[0].Text, " 通話ハンドル無効エラー");
+    EXPECT_EQ(recorder.Boxes[0].Title, "Error translating address");
+    EXPECT_EQ(recorder.Boxes[0].Style, platform::kBoxOk);
 }
 
 }  // namespace

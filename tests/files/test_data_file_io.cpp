@@ -26,6 +26,7 @@
 #include "platform/atomic_file.h"
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
+#include "tests/support/box_recorder.h"
 
 namespace {
 
@@ -39,19 +40,7 @@ std::tm FixedTime() {
     return t;
 }
 
-struct Box {
-    std::string Text, Title;
-    unsigned Style;
-};
-
-class RecordingSink : public platform::MessageSink {
-public:
-    int ShowBox(const std::string& text, const std::string& title, unsigned style) override {
-        boxes.push_back({text, title, style});
-        return platform::kAnswerOk;
-    }
-    std::vector<Box> boxes;
-};
+using RecordingSink = testsupport::BoxRecorder;
 
 class QueueChooser : public platform::FileChooser {
 public:
@@ -123,7 +112,6 @@ class DataFileIoTest : public ::testing::Test {
     void SetUp() override {
         InitDataImage();
         SetLocalTimeSource(&FixedTime);
-        platform::SetMessageSink(&sink_);
         platform::SetFileChooser(&chooser_);
         platform::SetFreeDiskQuery({});
         std::string templ = std::string(::testing::TempDir()) + "datafiles.XXXXXX";
@@ -132,7 +120,6 @@ class DataFileIoTest : public ::testing::Test {
         g_DataFileFolder.clear();
     }
     void TearDown() override {
-        platform::SetMessageSink(nullptr);
         platform::SetFileChooser(nullptr);
         platform::SetFreeDiskQuery({});
         SetLocalTimeSource(nullptr);
@@ -167,7 +154,7 @@ class DataFileIoTest : public ::testing::Test {
         Read(kind, first);
         EXPECT_EQ(FormatUserRecord(FixedTime()), user);
         Save(kind, second);
-        EXPECT_TRUE(sink_.boxes.empty()) << sink_.boxes.front().Text;
+        EXPECT_TRUE(sink_.Boxes.empty()) << sink_.Boxes.front().Text;
         ExpectSameBytes(Bytes(dir_ + first), Bytes(dir_ + second), skip);
         EXPECT_EQ(Folder(), (std::vector<std::string>{first, second}));  // no scratch file left
     }
@@ -290,7 +277,7 @@ TEST_F(DataFileIoTest, SavedFilesPassTheOutsideCheck) {
         const std::string command = "iconv -f CP932 -t UTF-8 '" + dir_ + "check.xml' | xmllint --noout - 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << names[kind];
     }
-    EXPECT_TRUE(sink_.boxes.empty());
+    EXPECT_TRUE(sink_.Boxes.empty());
 }
 
 TEST_F(DataFileIoTest, SettingsReplayOrderAroundTheExtensionBlock) {
@@ -333,13 +320,13 @@ TEST_F(DataFileIoTest, ChoosingAgainAfterAMissingOrUnreadableFile) {
     chooser_.paths = {dir_ + "missing.dat1", dir_ + "missing.dat1", dir_ + "folder.dat1"};
     g_DataFileSaveMode = 0;
     RunDataFileButton(kDataFileSettings, &controls_);
-    ASSERT_EQ(sink_.boxes.size(), 3u);
-    EXPECT_EQ(sink_.boxes[0].Text, kDataFileNotFoundText);
-    EXPECT_EQ(sink_.boxes[0].Title, kDataFileNotFoundTitle);
-    EXPECT_EQ(sink_.boxes[1].Text, kDataFileNotFoundText);
-    EXPECT_EQ(sink_.boxes[2].Text, kDataFileCannotOpenText);
-    EXPECT_EQ(sink_.boxes[2].Title, kDataFileCannotOpenTitle);
-    EXPECT_EQ(sink_.boxes[2].Style, platform::kBoxOk | platform::kBoxIconWarning);
+    ASSERT_EQ(sink_.Boxes.size(), 3u);
+    EXPECT_EQ(sink_.Boxes[0].Text, kDataFileNotFoundText);
+    EXPECT_EQ(sink_.Boxes[0].Title, kDataFileNotFoundTitle);
+    EXPECT_EQ(sink_.Boxes[1].Text, kDataFileNotFoundText);
+    EXPECT_EQ(sink_.Boxes[2].Text, kDataFileCannotOpenText);
+    EXPECT_EQ(sink_.Boxes[2].Title, kDataFileCannotOpenTitle);
+    EXPECT_EQ(sink_.Boxes[2].Style, platform::kBoxOk | platform::kBoxIconWarning);
     EXPECT_EQ(chooser_.titles.size(), 4u);  // the fourth was cancelled
     EXPECT_TRUE(controls_.changes.empty());  // the controls were never disabled
 }
@@ -351,12 +338,12 @@ TEST_F(DataFileIoTest, ABrokenDocumentIsAReadErrorAndKeepsTheUserInformation) {
     for (const char* bytes : {"<root><USER>2026</USER><h000>1</h000>", "<root>&#62</root>",
                               "<!DOCTYPE r [<!ENTITY a SYSTEM \"/etc/passwd\">]><root>&a;</root>"}) {
         for (auto [kind, name] : {std::pair{kDataFileSettings, "broken.dat1"}, {kDataFileKeySettings, "broken.dat2"}}) {
-            sink_.boxes.clear();
+            sink_.Boxes.clear();
             ASSERT_TRUE(platform::WriteFileAtomically(dir_ + name, bytes));
             Read(kind, name);
-            ASSERT_EQ(sink_.boxes.size(), 1u);
-            EXPECT_EQ(sink_.boxes[0].Text, kDataFileReadErrorText);
-            EXPECT_EQ(sink_.boxes[0].Title, kDataFileErrorTitle);
+            ASSERT_EQ(sink_.Boxes.size(), 1u);
+            EXPECT_EQ(sink_.Boxes[0].Text, kDataFileReadErrorText);
+            EXPECT_EQ(sink_.Boxes[0].Title, kDataFileErrorTitle);
             EXPECT_EQ(UserInfoBytes(), user);
             EXPECT_EQ(ImageDigest(), image);
         }
@@ -368,7 +355,7 @@ TEST_F(DataFileIoTest, ASettingsFileWithoutUserElementEmptiesTheUserInformation)
     SetUserInfo("old", "old");
     ASSERT_TRUE(platform::WriteFileAtomically(dir_ + "bare.DAT1", "<root><h000>7350</h000></root>"));
     Read(kDataFileSettings, "bare.DAT1");
-    EXPECT_TRUE(sink_.boxes.empty());
+    EXPECT_TRUE(sink_.Boxes.empty());
     EXPECT_EQ(UserInfoBytes(), std::string(UserInfoBytes().size(), '\0'));
     EXPECT_EQ(Folder(), std::vector<std::string>{"bare.DAT1"});
 }
@@ -379,8 +366,8 @@ TEST_F(DataFileIoTest, PhoneBookFileWithTheUserRecordAfterItsSectionIsRefused) {
     ASSERT_TRUE(platform::WriteFileAtomically(
         dir_ + "late.dat3", "<?xml version=\"1.0\"?>\r\n<root>\r\n<systan>\r\n</systan>\r\n<USER>\r\nx\r\n</USER>\r\n</root>"));
     Read(kDataFilePhoneBook, "late.dat3");
-    ASSERT_EQ(sink_.boxes.size(), 1u);
-    EXPECT_EQ(sink_.boxes[0].Text, kDataFileReadErrorText);
+    ASSERT_EQ(sink_.Boxes.size(), 1u);
+    EXPECT_EQ(sink_.Boxes[0].Text, kDataFileReadErrorText);
     EXPECT_EQ(UserInfoBytes(), user);
     EXPECT_EQ(Folder(), std::vector<std::string>{"late.dat3"});
 }
@@ -389,13 +376,13 @@ TEST_F(DataFileIoTest, PhoneBookDataFileTakesTheUserRecordAndLeavesNoScratchFile
     SetUserInfo("\x83\x5C<book>&", "memo");
     Save(kDataFilePhoneBook, "book.dat3");
     Save(kDataFileExtensionBook, "ext.dat4");
-    ASSERT_TRUE(sink_.boxes.empty());
+    ASSERT_TRUE(sink_.Boxes.empty());
     EXPECT_EQ(Folder(), (std::vector<std::string>{"book.dat3", "ext.dat4"}));
     const std::string user = FormatUserRecord(FixedTime());
     for (auto [kind, name] : {std::pair{kDataFilePhoneBook, "book.dat3"}, {kDataFileExtensionBook, "ext.dat4"}}) {
         BlankUserInfo();
         Read(kind, name);
-        EXPECT_TRUE(sink_.boxes.empty());
+        EXPECT_TRUE(sink_.Boxes.empty());
         EXPECT_EQ(FormatUserRecord(FixedTime()), user) << name;
     }
     EXPECT_EQ(Folder(), (std::vector<std::string>{"book.dat3", "ext.dat4"}));
@@ -416,13 +403,13 @@ TEST_F(DataFileIoTest, AFileThatGoesAwayOrLeavesNoRoomForTheScratchFileIsMissing
         {kDataFileSettings, "s.dat1", kDataFileReadErrorText},
     };
     for (const auto& c : gone) {
-        sink_.boxes.clear();
+        sink_.Boxes.clear();
         const std::string path = dir_ + c.name;
         controls_.onBusy = [path] { std::remove(path.c_str()); };
         Read(c.kind, c.name);
-        ASSERT_EQ(sink_.boxes.size(), 1u) << c.name;
-        EXPECT_EQ(sink_.boxes[0].Text, c.text) << c.name;
-        EXPECT_EQ(sink_.boxes[0].Title, kDataFileErrorTitle);
+        ASSERT_EQ(sink_.Boxes.size(), 1u) << c.name;
+        EXPECT_EQ(sink_.Boxes[0].Text, c.text) << c.name;
+        EXPECT_EQ(sink_.Boxes[0].Title, kDataFileErrorTitle);
     }
     controls_.onBusy = nullptr;
     // A name so long that no scratch name fits beside it.
@@ -431,17 +418,17 @@ TEST_F(DataFileIoTest, AFileThatGoesAwayOrLeavesNoRoomForTheScratchFileIsMissing
     ASSERT_TRUE(std::filesystem::exists(dir_ + longName));
     SetUserInfo("kept", "");
     const std::string user = UserInfoBytes();
-    sink_.boxes.clear();
+    sink_.Boxes.clear();
     Read(kDataFileSettings, longName);
-    ASSERT_EQ(sink_.boxes.size(), 1u);
-    EXPECT_EQ(sink_.boxes[0].Text, kDataFileMissingText);
+    ASSERT_EQ(sink_.Boxes.size(), 1u);
+    EXPECT_EQ(sink_.Boxes[0].Text, kDataFileMissingText);
     EXPECT_EQ(UserInfoBytes(), user);
 }
 
 TEST_F(DataFileIoTest, CsvNamesAreWrittenOnlyForPhoneBooks) {
     Save(kDataFileSettings, "settings.csv");
     Save(kDataFileKeySettings, "keys.CSV");
-    EXPECT_TRUE(sink_.boxes.empty());
+    EXPECT_TRUE(sink_.Boxes.empty());
     EXPECT_TRUE(Folder().empty());
     Save(kDataFilePhoneBook, "book.CSV");
     EXPECT_EQ(Folder(), std::vector<std::string>{"book.CSV"});
@@ -451,28 +438,28 @@ TEST_F(DataFileIoTest, FreeSpaceIsCheckedBeforeAnythingIsWritten) {
     uint64_t free = kDat1FreeBytes - 1;
     platform::SetFreeDiskQuery([&](const std::string&) { return std::optional<uint64_t>(free); });
     Save(kDataFileSettings, "tight.dat1");
-    ASSERT_EQ(sink_.boxes.size(), 1u);
-    EXPECT_EQ(sink_.boxes[0].Text, kDataFileNoSpaceText);
-    EXPECT_EQ(sink_.boxes[0].Title, kDataFileErrorTitle);
+    ASSERT_EQ(sink_.Boxes.size(), 1u);
+    EXPECT_EQ(sink_.Boxes[0].Text, kDataFileNoSpaceText);
+    EXPECT_EQ(sink_.Boxes[0].Title, kDataFileErrorTitle);
     EXPECT_TRUE(Folder().empty());
     EXPECT_TRUE(controls_.changes.empty());
     free = kDat1FreeBytes;
     Save(kDataFileSettings, "tight.dat1");
-    EXPECT_EQ(sink_.boxes.size(), 1u);
+    EXPECT_EQ(sink_.Boxes.size(), 1u);
     EXPECT_EQ(Folder(), std::vector<std::string>{"tight.dat1"});
     free = kDat2FreeBytes - 1;
     Save(kDataFileKeySettings, "keys.dat2");
-    EXPECT_EQ(sink_.boxes.size(), 2u);
+    EXPECT_EQ(sink_.Boxes.size(), 2u);
 }
 
 TEST_F(DataFileIoTest, AFailedWriteIsReportedAndLeavesNoFile) {
     g_DataFileSaveMode = 1;
     for (int kind : {kDataFileSettings, kDataFileKeySettings, kDataFilePhoneBook, kDataFileExtensionBook}) {
-        sink_.boxes.clear();
+        sink_.Boxes.clear();
         chooser_.paths.push_back(dir_ + "no-such-folder/file.dat");
         RunDataFileButton(kind, &controls_);
-        ASSERT_EQ(sink_.boxes.size(), 1u) << kind;
-        EXPECT_EQ(sink_.boxes[0].Text, kDataFileSaveErrorText);
+        ASSERT_EQ(sink_.Boxes.size(), 1u) << kind;
+        EXPECT_EQ(sink_.Boxes[0].Text, kDataFileSaveErrorText);
     }
     EXPECT_TRUE(Folder().empty());
 }
@@ -484,7 +471,7 @@ TEST_F(DataFileIoTest, CancellingChangesNothing) {
         for (int kind = 0; kind < 4; ++kind) RunDataFileButton(kind, &controls_);
     }
     EXPECT_EQ(ImageDigest(), image);
-    EXPECT_TRUE(sink_.boxes.empty());
+    EXPECT_TRUE(sink_.Boxes.empty());
     EXPECT_TRUE(controls_.changes.empty());
     EXPECT_TRUE(Folder().empty());
 }

@@ -24,6 +24,7 @@
 #include "net/http_server.h"
 #include "platform/clock.h"
 #include "platform/ui_services.h"
+#include "tests/support/box_recorder.h"
 #include "tests/support/loopback_client.h"
 
 namespace net {
@@ -345,23 +346,15 @@ TEST(HttpServer, StartsOnceAndIgnoresSettersWhileRunning) {
 }
 
 TEST(HttpServer, APortInUseFailsWithTheBindBox) {
-    struct Boxes : platform::MessageSink {
-        std::vector<std::string> Texts;
-        int ShowBox(const std::string& text, const std::string&, unsigned) override {
-            Texts.push_back(text);
-            return platform::kAnswerOk;
-        }
-    } boxes;
-    platform::SetMessageSink(&boxes);
+    testsupport::BoxRecorder boxes;
     std::recursive_timed_mutex lock;
     CEasyHttpServer first(lock), second(lock);
     first.SetPort(0);
     ASSERT_EQ(first.Start(), 1);
     second.SetPort(static_cast<uint16_t>(first.BoundPort()));
     EXPECT_EQ(second.Start(), 0);
-    platform::SetMessageSink(nullptr);
-    ASSERT_EQ(boxes.Texts.size(), 1u);
-    EXPECT_EQ(boxes.Texts[0].rfind("\nバインドに失敗しました。\nerr:", 0), 0u);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text.rfind("\nバインドに失敗しました。\nerr:", 0), 0u);
     EXPECT_EQ(second.IsRunning(), 0);
 }
 

@@ -140,7 +140,7 @@ TEST_F(LinkTransfer, ReceiveUnitDataEndToEnd) {
     EXPECT_EQ(m_Session.ReceiveUnitData(0), 0);
     unit->Join();
     EXPECT_TRUE(unit->Problems.empty()) << unit->Problems.front();
-    EXPECT_TRUE(m_Boxes.Texts.empty());
+    EXPECT_TRUE(m_Boxes.Boxes.empty());
     EXPECT_EQ(unit->UdType, "DOWNLOAD");
     EXPECT_EQ(unit->ListLines[2], "<DSET-000>127.0.0.1/dset-000.txt</DSET-000>");
     EXPECT_EQ(unit->Requested, names);
@@ -186,7 +186,7 @@ TEST_F(LinkTransfer, SendUnitDataEndToEnd) {
     EXPECT_EQ(m_Session.SendUnitData(0), 0);
     unit->Join();
     EXPECT_TRUE(unit->Problems.empty()) << unit->Problems.front();
-    EXPECT_TRUE(m_Boxes.Texts.empty());
+    EXPECT_TRUE(m_Boxes.Boxes.empty());
     EXPECT_EQ(unit->UdType, "UPLOAD");
     EXPECT_EQ(unit->ListLines.size(), 32u + 3);
     EXPECT_EQ(unit->ListLines[2], "<DSET-000>127.0.0.1/dset-000.txt</DSET-000>");
@@ -253,17 +253,17 @@ TEST_F(LinkTransfer, BlankMaintenancePasswordRefusesBeforeAnythingIsSent) {
     EXPECT_EQ(m_Session.ReceiveUnitData(0), -1);
     unit->Abandon();
     EXPECT_TRUE(unit->KeyHex.empty());  // the unit heard nothing
-    ASSERT_EQ(m_Boxes.Texts.size(), 1u);
-    EXPECT_EQ(m_Boxes.Texts[0], "保守パスワードが設定されていません。");
+    ASSERT_EQ(m_Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(m_Boxes.Boxes[0].Text, "保守パスワードが設定されていません。");
 }
 
 TEST_F(LinkTransfer, ConnectionAThatCannotBeOpened) {
     for (const std::string& host : {std::string("127.0.0.1"), std::string("-127.0.0.1"), std::string(46, '1')}) {
-        m_Boxes.Texts.clear();
+        m_Boxes.Boxes.clear();
         m_Session.SetPeerAddresses(host, testunit::FreeLoopbackPort(), "", m_PcPort);
         EXPECT_EQ(m_Session.ReceiveUnitData(0), -1) << host;
-        ASSERT_EQ(m_Boxes.Texts.size(), 1u) << host;
-        EXPECT_EQ(m_Boxes.Texts[0], "コネクト失敗") << host;
+        ASSERT_EQ(m_Boxes.Boxes.size(), 1u) << host;
+        EXPECT_EQ(m_Boxes.Boxes[0].Text, "コネクト失敗") << host;
         EXPECT_EQ(m_Session.m_pClientSocket, nullptr);
     }
 }
@@ -291,12 +291,12 @@ TEST_P(LinkFailure, EndsTheSessionWithItsMessage) {
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(unit->Problems.empty()) << unit->Problems.front();
     if (*c.Box == '\0') {
-        EXPECT_TRUE(m_Boxes.Texts.empty()) << m_Boxes.Texts.front();
+        EXPECT_TRUE(m_Boxes.Boxes.empty()) << m_Boxes.Boxes.front().Text;
     } else {
-        ASSERT_EQ(m_Boxes.Texts.size(), 1u);
-        EXPECT_EQ(m_Boxes.Texts[0], c.Box);
-        EXPECT_EQ(m_Boxes.Titles[0], "エラー");
-        EXPECT_EQ(m_Boxes.Styles[0], platform::kBoxIconWarning);
+        ASSERT_EQ(m_Boxes.Boxes.size(), 1u);
+        EXPECT_EQ(m_Boxes.Boxes[0].Text, c.Box);
+        EXPECT_EQ(m_Boxes.Boxes[0].Title, "エラー");
+        EXPECT_EQ(m_Boxes.Boxes[0].Style, platform::kBoxIconWarning);
     }
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_EQ(m_Session.m_pClientSocket, nullptr);

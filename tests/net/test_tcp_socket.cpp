@@ -174,14 +174,14 @@ TEST(TcpSocket, BindFailureShowsItsBox) {
     ASSERT_EQ(first.BindListen(0, 1, "127.0.0.1"), 1);
     ASSERT_EQ(second.Create(), 1);
     EXPECT_EQ(second.BindListen(first.GetLocalPort(), 1, "127.0.0.1"), 0);
-    ASSERT_EQ(boxes.Texts.size(), 1u);
-    EXPECT_EQ(boxes.Texts[0].rfind("\nバインドに失敗しました。\nerr:", 0), 0u);
-    EXPECT_EQ(boxes.Titles[0], "エラー");
-    EXPECT_EQ(boxes.Styles[0], platform::kBoxIconWarning);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text.rfind("\nバインドに失敗しました。\nerr:", 0), 0u);
+    EXPECT_EQ(boxes.Boxes[0].Title, "エラー");
+    EXPECT_EQ(boxes.Boxes[0].Style, platform::kBoxIconWarning);
 
     CTcpSocket closed;
     EXPECT_EQ(closed.BindListen(0, 1), 0);  // a closed socket: no box
-    EXPECT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Boxes.size(), 1u);
 }
 
 TEST(TcpSocket, WaitReadableExpiresOnThePlatformClock) {

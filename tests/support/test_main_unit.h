@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/ui_services.h"
+#include "tests/support/box_recorder.h"
 
 namespace testunit {
 
@@ -113,19 +114,7 @@ struct FakeClockGuard {
     ~FakeClockGuard() { platform::SetSleeper(nullptr); }
 };
 
-// Records the message boxes shown while it lives.
-struct BoxRecorder : platform::MessageSink {
-    std::vector<std::string> Texts, Titles;
-    std::vector<unsigned> Styles;
-    BoxRecorder() { platform::SetMessageSink(this); }
-    ~BoxRecorder() override { platform::SetMessageSink(nullptr); }
-    int ShowBox(const std::string& text, const std::string& title, unsigned style) override {
-        Texts.push_back(text);
-        Titles.push_back(title);
-        Styles.push_back(style);
-        return platform::kAnswerOk;
-    }
-};
+using testsupport::BoxRecorder;
 
 // Records the progress posts while it lives.
 struct ProgressRecorder : platform::ProgressSink {
