@@ -23,6 +23,7 @@
 #include "files/user_info.h"
 #include "files/user_record.h"
 #include "files/xml_reader.h"
+#include "files_fixture.h"
 #include "platform/atomic_file.h"
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
@@ -30,15 +31,7 @@
 
 namespace {
 
-std::tm FixedTime() {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 15;
-    t.tm_hour = 14;
-    t.tm_min = 30;
-    return t;
-}
+using files_test::FixedTime;
 
 using RecordingSink = testsupport::BoxRecorder;
 
