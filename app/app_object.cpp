@@ -37,8 +37,7 @@ bool CDataSettingApp::InitInstance() {
     std::filesystem::path current = std::filesystem::current_path(error);
     if (error || current.empty()) {
         g_BaseFolder.clear();
-        platform::ShowBox("\n現在のフォルダを読み取れないため、起動できません。\n", "エラー",
-                          platform::kBoxOk | platform::kBoxIconWarning);
+        platform::ShowErrorBox("\n現在のフォルダを読み取れないため、起動できません。\n");
         return false;
     }
     g_BaseFolder = current.string();

@@ -70,10 +70,6 @@ QPushButton* AddButton(QDialog* dialog, int id, const char* text, int width, int
     return button;
 }
 
-void ShowError(const char* text) {
-    platform::ShowBox(text, "エラー", platform::kBoxOk | platform::kBoxIconWarning);
-}
-
 }  // namespace
 
 const std::vector<std::string> g_PageNames = BuildPageNames();
@@ -222,7 +218,7 @@ bool CDataSettingDlg::StartServer() {
     for (const std::string& name : g_PageNames) server->AddGeneratedPage(name, kPageTarget);
     if (!server->Start()) {
         server->Stop();
-        ShowError("\nサーバの起動に失敗しました。\n");
+        platform::ShowErrorBox("\nサーバの起動に失敗しました。\n");
         return false;
     }
     m_pServer = std::move(server);
@@ -233,7 +229,7 @@ void CDataSettingDlg::OnDetailSetting() {
     if (!m_pServer || !m_pServer->IsRunning()) {
         std::optional<uint64_t> available = platform::AvailableMemoryBytes();
         if (available && *available < kServerMemoryBytes) {
-            ShowError("\nメモリ不足のため、\nサーバが起動できませんでした。\n");
+            platform::ShowErrorBox("\nメモリ不足のため、\nサーバが起動できませんでした。\n");
             return;
         }
         if (!StartServer()) return;

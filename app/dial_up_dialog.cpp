@@ -322,7 +322,7 @@ void CDialUpDlg::OnDial() {
     }
     const std::string number = DialledNumber(m_AreaCode, m_PhoneNumber);
     if (!platform::IsDiallableNumber(number)) {
-        platform::ShowBox("\n入力値エラーです。\n", kErrorCaption, platform::kBoxOk | platform::kBoxIconWarning);
+        platform::ShowErrorBox("\n入力値エラーです。\n");
         return;
     }
 
@@ -405,7 +405,7 @@ void CDialUpDlg::StartFileTransfer() {
 
     if (result != 0) {
         progress->hide();
-        platform::ShowBox("\n通信エラーが発生しました。\n", kErrorCaption, platform::kBoxOk | platform::kBoxIconWarning);
+        platform::ShowErrorBox("\n通信エラーが発生しました。\n");
         DestroyWindow(progress);
         m_Transferring = false;
         setEnabled(true);
@@ -418,7 +418,7 @@ void CDialUpDlg::StartFileTransfer() {
         const Completion& done = kCompletions[m_Mode - 1];
         platform::ShowBox(done.Text, done.Caption, platform::kBoxOk | platform::kBoxIconInformation);
     } else {
-        platform::ShowBox(kPostProcessErrorText, kPostProcessErrorTitle, platform::kBoxOk | platform::kBoxIconWarning);
+        platform::ShowErrorBox(kPostProcessErrorText, kPostProcessErrorTitle);
     }
     m_Transferring = false;
     setEnabled(true);

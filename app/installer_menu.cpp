@@ -201,8 +201,7 @@ void CInstallerMenuDlg::RunTransfer(int kind, int buttonId, bool setPosition,
     };
     if (result != 0) {
         progress->hide();
-        platform::ShowBox("\n通信エラーが発生しました。\n", "エラー",
-                          platform::kBoxOk | platform::kBoxIconWarning);
+        platform::ShowErrorBox("\n通信エラーが発生しました。\n");
         finish();
         return;
     }
@@ -210,8 +209,7 @@ void CInstallerMenuDlg::RunTransfer(int kind, int buttonId, bool setPosition,
     progress->UpDatePrg(100);
     finish();
     if (!posted) {
-        platform::ShowBox(kPostProcessErrorText, kPostProcessErrorTitle,
-                          platform::kBoxOk | platform::kBoxIconWarning);
+        platform::ShowErrorBox(kPostProcessErrorText, kPostProcessErrorTitle);
         return;
     }
     platform::ShowBox(doneText, doneTitle, platform::kBoxOk | platform::kBoxIconInformation);

@@ -31,10 +31,6 @@ constexpr int kPortId = 2548;
 constexpr int kAddressControlId = 2547;
 constexpr int kUnitPort = 9000;
 
-void ShowError(const char* text) {
-    platform::ShowBox(text, "エラー", platform::kBoxOk | platform::kBoxIconWarning);
-}
-
 // A signed integer read as the dialog data exchange reads it: leading digits, 0 when none.
 int ReadSignedInt(const QString& text) {
     std::string bytes = text.trimmed().toStdString();
@@ -215,7 +211,7 @@ void CHostAddressDlg::OnInitDialog() {
 void CHostAddressDlg::OnOK() {
     m_Host = m_HostEdit->text().left(kHostTextLimit).toStdString();
     if (m_Host.empty()) {
-        ShowError("\nホスト名または、IPアドレスを入力してください。\n");
+        platform::ShowErrorBox("\nホスト名または、IPアドレスを入力してください。\n");
         return;
     }
     // Only half-width text: no double-byte character, and nothing the link could take for an
@@ -226,12 +222,12 @@ void CHostAddressDlg::OnOK() {
         for (unsigned char c : *bytes) halfWidth = halfWidth && !platform::IsCp932LeadByte(c);
     }
     if (!halfWidth) {
-        ShowError("\nホスト名は半角英数字で入力してください。\n");
+        platform::ShowErrorBox("\nホスト名は半角英数字で入力してください。\n");
         return;
     }
     int port = ReadSignedInt(m_PortEdit->text());
     if (port <= 0) {
-        ShowError("\nポート番号を入力してください。\n");
+        platform::ShowErrorBox("\nポート番号を入力してください。\n");
         return;
     }
     if (LinkSessionPort* session = GetApp()->m_pLinkSession.get()) session->SetUnitAddress(m_Host, port);

@@ -102,8 +102,7 @@ void CSpeedDialRangeDlg::OnOK() {
             return;
         }
     }
-    platform::ShowBox("ダウンロード対象がありません。\n【OK】ボタンをクリックして指定してください。", "エラー",
-                      platform::kBoxOk | platform::kBoxIconWarning);
+    platform::ShowErrorBox("ダウンロード対象がありません。\n【OK】ボタンをクリックして指定してください。");
 }
 
 CDownloadRangeDlg::CDownloadRangeDlg(QWidget* parent)

@@ -41,7 +41,7 @@ bool IsDialText(const std::string& text) {
 }
 
 void ShowInputError() {
-    platform::ShowBox("\n入力値エラーです。\n", "エラー", platform::kBoxOk | platform::kBoxIconWarning);
+    platform::ShowErrorBox("\n入力値エラーです。\n");
 }
 
 }  // namespace

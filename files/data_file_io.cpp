@@ -48,7 +48,7 @@ const KindFiles& FilesOf(int kind) {
 bool IsPhoneBook(int kind) { return kind == kDataFilePhoneBook || kind == kDataFileExtensionBook; }
 
 void Warn(const char* text, const char* title = kDataFileErrorTitle) {
-    platform::ShowBox(text, title, platform::kBoxOk | platform::kBoxIconWarning);
+    platform::ShowErrorBox(text, title);
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -19,16 +19,6 @@ namespace {
 constexpr char kGroupsOfSettings[] = {'0', '1', '3', '5', '6', '7', '8', '9'};
 constexpr char kRootEnd[] = "</root>";
 
-// Appends `text`, whose lines end in "\n", with "\r\n" line ends (the text-mode files).
-void AppendCrLf(std::string& out, std::string_view text) {
-    size_t pos = 0;
-    for (size_t nl; (nl = text.find('\n', pos)) != std::string_view::npos; pos = nl + 1) {
-        out.append(text.substr(pos, nl - pos));
-        out.append("\r\n");
-    }
-    out.append(text.substr(pos));
-}
-
 // Collects the elements of one rendered group; item lines are escaped, tag lines kept.
 class Dat1Elements : public DsetOutput {
 public:
@@ -127,7 +117,7 @@ std::string EscapeXmlText(std::string_view text) {
 }
 
 std::string FormatDataFileHead(const std::tm& time) {
-    char date[16];
+    char date[40];  // room for any field values, not only a real date
     std::snprintf(date, sizeof date, "%04d%02d%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
     std::string record = FormatUserRecord(time);
     std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<CHECK>\r\n";

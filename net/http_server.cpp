@@ -18,10 +18,6 @@ namespace net {
 
 namespace {
 
-void ShowServerError(const char* text) {
-    platform::ShowBox(text, "エラー", platform::kBoxOk | platform::kBoxIconWarning);
-}
-
 // Port 80 needs privileges that an installer's desktop session does not have; then any free
 // loopback port serves, and the browser is opened on that one.
 uint16_t UsablePort(uint16_t port) {
@@ -91,7 +87,7 @@ int CEasyHttpServer::Start() {
     if (m_bRunning || m_bStartedOnce) return 0;
     m_Listener.SetOwnerWindow(m_hOwnerWnd);
     if (!m_Listener.Create()) {
-        ShowServerError("\nソケット生成に失敗しました。\n");
+        platform::ShowErrorBox("\nソケット生成に失敗しました。\n");
         return 0;
     }
     if (!m_Listener.BindListen(UsablePort(m_Config.Port), m_Config.Backlog, "127.0.0.1")) {
@@ -103,7 +99,7 @@ int CEasyHttpServer::Start() {
     m_CanonicalRoot = CanonicalRoot(m_Config.DocumentRoot);
     if (m_Token.empty()) {
         m_Listener.Close();
-        ShowServerError("\nスレッド起動に失敗しました。\n");
+        platform::ShowErrorBox("\nスレッド起動に失敗しました。\n");
         return 0;
     }
     m_ListenerConfig = m_Config;  // every worker works from this copy
@@ -113,7 +109,7 @@ int CEasyHttpServer::Start() {
     } catch (const std::system_error&) {
         m_Listener.Close();
         m_bRunning = false;
-        ShowServerError("\nスレッド起動に失敗しました。\n");
+        platform::ShowErrorBox("\nスレッド起動に失敗しました。\n");
         return 0;
     }
     m_bStartedOnce = true;

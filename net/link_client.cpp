@@ -61,7 +61,7 @@ bool ReadConnectionReply(const std::string& body, UnitValues& values) {
 }
 
 void CLinkSession::Box(const std::string& text) {
-    platform::ShowBox(text, "エラー", platform::kBoxOk | platform::kBoxIconWarning);
+    platform::ShowErrorBox(text);
 }
 
 void CLinkSession::EndSession() {

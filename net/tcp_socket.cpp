@@ -28,10 +28,6 @@ std::string Dotted(const sockaddr_in& address) {
     return text;
 }
 
-void ShowSocketError(const std::string& text) {
-    platform::ShowBox(text, "エラー", platform::kBoxOk | platform::kBoxIconWarning);
-}
-
 }  // namespace
 
 void ForgetHostAddressHook(const std::string&) {}
@@ -65,11 +61,11 @@ int CTcpSocket::BindListen(int port, int backlog, const std::string& address) {
     if (::bind(m_hSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "\nバインドに失敗しました。\nerr:%d", errno);
-        ShowSocketError(text);
+        platform::ShowErrorBox(text);
         return 0;
     }
     if (::listen(m_hSocket, backlog) != 0) {
-        ShowSocketError("\nlisten()に失敗しました。\n");
+        platform::ShowErrorBox("\nlisten()に失敗しました。\n");
         return 0;
     }
     return 1;

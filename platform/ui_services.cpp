@@ -33,6 +33,10 @@ int ShowBox(const std::string& text, const std::string& title, unsigned style) {
     return sink != nullptr ? sink->ShowBox(text, title, style) : DefaultAnswer(style);
 }
 
+void ShowErrorBox(const std::string& text, const std::string& title) {
+    ShowBox(text, title, kBoxOk | kBoxIconWarning);
+}
+
 std::string ChooseOpenFile(const std::string& title, const std::string& folder,
                            const std::vector<FileFilter>& filters) {
     FileChooser* chooser = s_chooser;

@@ -91,6 +91,8 @@ void SetEventPump(EventPump* pump);
 void SetWaitCursor(WaitCursor* cursor);
 
 int ShowBox(const std::string& text, const std::string& title, unsigned style);
+// The error box: OK and the warning sign, titled "エラー" unless another title is given.
+void ShowErrorBox(const std::string& text, const std::string& title = "エラー");
 std::string ChooseOpenFile(const std::string& title, const std::string& folder,
                            const std::vector<FileFilter>& filters);
 std::string ChooseSaveFile(const std::string& title, const std::string& folder, const std::string& name,
