@@ -173,7 +173,10 @@ void ReadPhoneBookDataFile(int kind, const ChosenFile& file, BusyScope& busy) {
     ScratchFile scratch(file.Folder, StemOf(file.Name, FilesOf(kind).Extension), ".tmp");
     if (!read || !scratch.Ok()) {
         busy.End();
-        Warn(kDataFileMissingText);
+        // A file beyond the reader's size is no data file the reader takes, as for the settings.
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file.Path, error);
+        Warn(!read && !error && size > kXmlReaderMaxBytes ? kDataFileReadErrorText : kDataFileMissingText);
         return;
     }
     // The head up to the section: the user record must come before it.

@@ -418,6 +418,37 @@ TEST_F(DataFileIoTest, AFileThatGoesAwayOrLeavesNoRoomForTheScratchFileIsMissing
     EXPECT_EQ(UserInfoBytes(), user);
 }
 
+TEST_F(DataFileIoTest, AFileBeyondTheReadersSizeIsAReadError) {
+    for (auto [kind, name] : {std::pair{kDataFileSettings, "big.dat1"}, {kDataFilePhoneBook, "big.dat3"},
+                              {kDataFileExtensionBook, "big.dat4"}}) {
+        sink_.Boxes.clear();
+        std::ofstream(dir_ + name) << "<root>";
+        std::filesystem::resize_file(dir_ + name, kXmlReaderMaxBytes + 1);
+        Read(kind, name);
+        ASSERT_EQ(sink_.Boxes.size(), 1u) << name;
+        EXPECT_EQ(sink_.Boxes[0].Text, kDataFileReadErrorText) << name;
+        std::filesystem::remove(dir_ + name);
+    }
+    EXPECT_TRUE(Folder().empty());
+}
+
+// Only the settings file carries the maintenance password (code 000); the others stay readable.
+TEST_F(DataFileIoTest, TheSettingsFileIsTheOwnersOnly) {
+    const struct {
+        int kind;
+        const char* name;
+        unsigned mode;
+    } saves[] = {{kDataFileSettings, "s.dat1", 0600}, {kDataFileKeySettings, "k.dat2", 0644},
+                 {kDataFilePhoneBook, "p.dat3", 0644}, {kDataFileExtensionBook, "e.dat4", 0644}};
+    for (const auto& save : saves) {
+        Save(save.kind, save.name);
+        struct stat info{};
+        ASSERT_EQ(stat((dir_ + save.name).c_str(), &info), 0) << save.name;
+        EXPECT_EQ(info.st_mode & 0777, save.mode) << save.name;
+    }
+    EXPECT_NE(Bytes(dir_ + "s.dat1").find("<h000>\r\n7350\r\n"), std::string::npos);
+}
+
 TEST_F(DataFileIoTest, CsvNamesAreWrittenOnlyForPhoneBooks) {
     Save(kDataFileSettings, "settings.csv");
     Save(kDataFileKeySettings, "keys.CSV");
