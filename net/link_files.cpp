@@ -1,6 +1,7 @@
 #include "net/link_files.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include "files/dset_files.h"
@@ -56,6 +57,12 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
                                int fw501) {
     CXmlReader reader;
     if (reader.Load(xmlPath) != 1) return 0;
+    // The target is made before anything is converted: a file that cannot be written leaves the
+    // data image as it was.
+    std::error_code error;
+    if (std::filesystem::exists(targetPath, error) && !std::filesystem::is_regular_file(targetPath, error)) return 0;
+    platform::AtomicFile target(targetPath, 0600);
+    if (!target.IsOpen()) return 0;
     std::string text = FormatUserRecord(ReadLocalTime());
     if (name == "sys-tan.txt") {
         ConvertSpeedDialNode(reader.GetElementsByTagName("systan"), text, 0);
@@ -77,7 +84,7 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
             if (!list.Empty()) ImportPageValues(code, list.Text(0), text, fw501);
         }
     }
-    return platform::WriteFileAtomically(targetPath, text, 0600) ? 1 : 0;
+    return target.Write(text) && target.Commit() ? 1 : 0;
 }
 
 LinkFileHooks& LinkFiles() { return Table(); }

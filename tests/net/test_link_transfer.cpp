@@ -180,6 +180,20 @@ TEST_F(LinkTransfer, ReceiveSpeedDialDataAndTheLineModeCheck) {
     EXPECT_EQ(m_Session.m_bSlow, 1);
 }
 
+TEST_F(LinkTransfer, AConnectionReplyWithLineEndsAndShiftJisText) {
+    testunit::UnitConfig config;
+    config.Files = UnitFiles({"naisen.txt", "sys-tan.txt"});
+    config.CheckReply = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<fw_ver>\r\n 5.01\r\n</fw_ver>\r\n"
+                        "<dev_type>\r\n  qB/N\r\n</dev_type>\r\n<password> 7350 </password>\r\n"
+                        "<name>\x87\x40\x83\x5C</name>\r\n</root>\r\n";
+    auto unit = StartUnit(config);
+    EXPECT_EQ(m_Session.ReceiveSpeedDialData(), 0);
+    unit->Join();
+    EXPECT_TRUE(unit->Problems.empty()) << unit->Problems.front();
+    EXPECT_TRUE(m_Boxes.Boxes.empty()) << m_Boxes.Boxes.front().Text;
+    EXPECT_EQ(m_Session.m_bFw501, 1);
+}
+
 TEST_F(LinkTransfer, SendUnitDataEndToEnd) {
     ASSERT_EQ(m_Session.BuildUnitDataFiles(), 1);
     auto unit = StartUnit();
@@ -381,6 +395,22 @@ TEST_F(LinkDataFiles, ReceivedSettingsLandInTheImage) {
     std::filesystem::create_directory(after);
     ASSERT_EQ(WriteDsetFiles(1, after, 0, 0), 1);
     EXPECT_EQ(ReadFile(after + "/dset-100.txt"), dset100);
+}
+
+TEST_F(LinkDataFiles, AReceivedFileThatCannotBeWrittenLeavesTheImageAsItWas) {
+    std::string unitFolder = m_Work + "/unit";
+    std::filesystem::create_directory(unitFolder);
+    ASSERT_EQ(WriteDsetFiles(1, unitFolder, 0, 0), 1);
+    std::string dset100 = Replace(ReadFile(unitFolder + "/dset-100.txt"), "<h100>\r\n01s@2,", "<h100>\r\n01s@1,");
+    ASSERT_TRUE(platform::WriteFileAtomically(m_Work + "/received.xml", dset100));
+    std::filesystem::create_directory(m_Work + "/taken.txt");
+    const uint64_t image = ImageDigest();
+    for (const std::string& target : {m_Work + "/no-such-folder/dset-100.txt", m_Work + "/taken.txt"}) {
+        EXPECT_EQ(ImportReceivedTransferFile("dset-100.txt", m_Work + "/received.xml", target, 0), 0) << target;
+        EXPECT_EQ(ImageDigest(), image) << target;
+    }
+    EXPECT_EQ(ImportReceivedTransferFile("dset-100.txt", m_Work + "/received.xml", m_Work + "/dset-100.txt", 0), 1);
+    EXPECT_NE(ImageDigest(), image);
 }
 
 TEST_F(LinkDataFiles, TheUnitGetsExactlyTheFilesThePcBuilt) {
