@@ -1,9 +1,11 @@
 #include "net/link_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
+#include "files/data_file_io.h"
 #include "files/dset_files.h"
 #include "files/import_converters.h"
 #include "files/transfer_files.h"
@@ -77,12 +79,9 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
         for (const DsetRange& known : kReceivedDsetRanges)
             if (name == known.Name) range = &known;
         if (range == nullptr) return 0;
-        for (int code = range->First, n = 0; code <= range->Last && n < kMaxCodesPerFile; ++code, ++n) {
-            char tag[16];
-            std::snprintf(tag, sizeof tag, "h%03d", code);
-            XmlNodeList list = reader.GetElementsByTagName(tag);
-            if (!list.Empty()) ImportPageValues(code, list.Text(0), text, fw501);
-        }
+        // In the order of the data-file reading: the extension numbers also before code 081,
+        // whose digit assignments depend on them.
+        ReplaySettingsDocument(reader, text, range->First, std::min(range->Last, range->First + kMaxCodesPerFile - 1));
     }
     return target.Write(text) && target.Commit() ? 1 : 0;
 }
