@@ -236,7 +236,9 @@ std::string FormatDat4File(std::string_view csv, const std::tm& time, int commaF
     return out;
 }
 
-int WriteDat1File(const std::string& path, int flag) { return Commit(path, FormatDat1File(ReadLocalTime()), 0600); }
+int WriteDat1File(const std::string& path, int flag) {
+    return Commit(path, FormatDat1File(ReadLocalTime()), 0600);
+}
 
 int WriteDat2File(const std::string& path, int reformatFlag, int progressFlag, int firmwareFlag) {
     return Commit(path, FormatDat2File(ReadLocalTime(), reformatFlag, progressFlag, firmwareFlag));

@@ -38,7 +38,8 @@ bool ReadConnectionReply(const std::string& body, UnitValues& values) {
         text = list.Text(0);
         return true;
     };
-    return first("fw_ver", values.FwVer) && first("dev_type", values.DevType) && first("password", values.Password);
+    return first("fw_ver", values.FwVer) && first("dev_type", values.DevType) &&
+           first("password", values.Password);
 }
 
 void CLinkSession::Box(const std::string& text) {

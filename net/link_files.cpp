@@ -62,7 +62,8 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
     // The target is made before anything is converted: a file that cannot be written leaves the
     // data image as it was.
     std::error_code error;
-    if (std::filesystem::exists(targetPath, error) && !std::filesystem::is_regular_file(targetPath, error)) return 0;
+    if (std::filesystem::exists(targetPath, error) && !std::filesystem::is_regular_file(targetPath, error))
+        return 0;
     platform::AtomicFile target(targetPath, 0600);
     if (!target.IsOpen()) return 0;
     std::string text = FormatUserRecord(ReadLocalTime());
@@ -81,7 +82,8 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
         if (range == nullptr) return 0;
         // In the order of the data-file reading: the extension numbers also before code 081,
         // whose digit assignments depend on them.
-        ReplaySettingsDocument(reader, text, range->First, std::min(range->Last, range->First + kMaxCodesPerFile - 1));
+        ReplaySettingsDocument(reader, text, range->First,
+                               std::min(range->Last, range->First + kMaxCodesPerFile - 1));
     }
     return target.Write(text) && target.Commit() ? 1 : 0;
 }

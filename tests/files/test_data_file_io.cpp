@@ -9,6 +9,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/key_assignments.h"
@@ -18,6 +19,7 @@
 #include "engine/startup.h"
 #include "files/data_file_io.h"
 #include "files/data_files.h"
+#include "files/dset_files.h"
 #include "files/import_converters.h"
 #include "files/phone_book_csv.h"
 #include "files/record_files.h"
@@ -275,7 +277,9 @@ TEST_F(DataFileIoTest, SavedFilesPassTheOutsideCheck) {
     EXPECT_TRUE(sink_.Boxes.empty());
 }
 
-bool IsPhoneBookKind(int kind) { return kind == kDataFilePhoneBook || kind == kDataFileExtensionBook; }
+bool IsPhoneBookKind(int kind) {
+    return kind == kDataFilePhoneBook || kind == kDataFileExtensionBook;
+}
 
 // A freshly started image, as the program has it before a file is read.
 void FreshImage() {
@@ -297,7 +301,8 @@ TEST_F(DataFileIoTest, TheChangedImageDiffersInEveryPart) {
         const int group = code[1] - '0';
         bool differs = false;
         for (size_t n = 0; n < changed.Groups[group].size(); ++n)
-            differs = differs || (changed.Groups[group][n].rfind(code, 0) == 0 && changed.Groups[group][n] != factory.Groups[group][n]);
+            differs = differs || (changed.Groups[group][n].rfind(code, 0) == 0 &&
+                                  changed.Groups[group][n] != factory.Groups[group][n]);
         EXPECT_TRUE(differs) << "code " << change.Code << " did not change";
     }
     for (const KeyedChange& change : KeyedChangeList()) {
@@ -512,7 +517,8 @@ TEST_F(DataFileIoTest, AFileThatGoesAwayOrLeavesNoRoomForTheScratchFileIsMissing
 }
 
 TEST_F(DataFileIoTest, AFileBeyondTheReadersSizeIsAReadError) {
-    for (auto [kind, name] : {std::pair{kDataFileSettings, "big.dat1"}, {kDataFilePhoneBook, "big.dat3"},
+    for (auto [kind, name] : {std::pair{kDataFileSettings, "big.dat1"},
+                              {kDataFilePhoneBook, "big.dat3"},
                               {kDataFileExtensionBook, "big.dat4"}}) {
         sink_.Boxes.clear();
         std::ofstream(dir_ + name) << "<root>";
@@ -525,21 +531,31 @@ TEST_F(DataFileIoTest, AFileBeyondTheReadersSizeIsAReadError) {
     EXPECT_TRUE(Folder().empty());
 }
 
-// Only the settings file carries the maintenance password (code 000); the others stay readable.
-TEST_F(DataFileIoTest, TheSettingsFileIsTheOwnersOnly) {
+// Only the settings file and the group-0 transfer file carry the maintenance password (code
+// 000); the others stay readable.
+TEST_F(DataFileIoTest, FilesWithThePasswordAreTheOwnersOnly) {
     const struct {
         int kind;
         const char* name;
         unsigned mode;
-    } saves[] = {{kDataFileSettings, "s.dat1", 0600}, {kDataFileKeySettings, "k.dat2", 0644},
-                 {kDataFilePhoneBook, "p.dat3", 0644}, {kDataFileExtensionBook, "e.dat4", 0644}};
+    } saves[] = {{kDataFileSettings, "s.dat1", 0600},
+                 {kDataFileKeySettings, "k.dat2", 0644},
+                 {kDataFilePhoneBook, "p.dat3", 0644},
+                 {kDataFileExtensionBook, "e.dat4", 0644}};
     for (const auto& save : saves) {
         Save(save.kind, save.name);
-        struct stat info{};
+        struct stat info {};
         ASSERT_EQ(stat((dir_ + save.name).c_str(), &info), 0) << save.name;
         EXPECT_EQ(info.st_mode & 0777, save.mode) << save.name;
     }
     EXPECT_NE(Bytes(dir_ + "s.dat1").find("<h000>\r\n7350\r\n"), std::string::npos);
+    for (auto [group, name, mode] : {std::tuple{0, "dset-000.txt", 0600u}, {1, "dset-100.txt", 0644u}}) {
+        ASSERT_EQ(WriteDsetFiles(group, dir_, 0, 0), 1);
+        struct stat info {};
+        ASSERT_EQ(stat((dir_ + name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, mode) << name;
+    }
+    EXPECT_NE(Bytes(dir_ + "dset-000.txt").find("<h000>\r\n7350\r\n"), std::string::npos);
 }
 
 TEST_F(DataFileIoTest, CsvNamesAreWrittenOnlyForPhoneBooks) {

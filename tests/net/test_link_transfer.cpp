@@ -1,7 +1,6 @@
 // Whole link sessions against the test main unit on loopback: both directions, the speed-dial
 // transfers, and every way the unit can fail the PC.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -12,12 +11,12 @@
 #include "engine/image.h"
 #include "engine/startup.h"
 #include "files/dset_files.h"
+#include "files/phone_book_csv.h"
+#include "files/record_files.h"
 #include "files/user_record.h"
 #include "files/xml_reader.h"
 #include "net/link_files.h"
 #include "net/link_session.h"
-#include "files/phone_book_csv.h"
-#include "files/record_files.h"
 #include "platform/atomic_file.h"
 #include "tests/support/changed_image.h"
 #include "tests/support/test_main_unit.h"
@@ -89,6 +88,8 @@ protected:
         hooks.ImportReceivedFile = [this](const std::string& name, const std::string& xmlPath,
                                           const std::string& target, int fw501) {
             m_Imported.push_back(name);
+            struct stat info {};
+            m_XmlModes.push_back(stat(xmlPath.c_str(), &info) == 0 ? info.st_mode & 0777 : 0);
             std::string xml = ReadFile(xmlPath);
             if (xml.rfind("<root>", 0) != 0) return 0;
             return platform::WriteFileAtomically(target, "converted\n" + xml, 0600) ? 1 : 0;
@@ -133,6 +134,7 @@ protected:
     int m_PcPort = 0;
     int m_FailGroup = -1;
     std::vector<std::string> m_Built, m_Imported;
+    std::vector<unsigned> m_XmlModes;  // of the received bodies in the work folder
     LinkFileHooks m_SavedHooks;
 };
 
@@ -149,6 +151,7 @@ TEST_F(LinkTransfer, ReceiveUnitDataEndToEnd) {
     EXPECT_EQ(unit->ListLines[2], "<DSET-000>127.0.0.1/dset-000.txt</DSET-000>");
     EXPECT_EQ(unit->Requested, names);
     EXPECT_EQ(m_Imported, names);
+    EXPECT_EQ(m_XmlModes, std::vector<unsigned>(names.size(), 0600u));  // dset-000.txt holds the password
     for (const std::string& name : names) {
         EXPECT_EQ(ReadFile(m_Work + "/" + name), "converted\n" + config.Files[name]) << name;
         struct stat info{};
@@ -187,9 +190,10 @@ TEST_F(LinkTransfer, ReceiveSpeedDialDataAndTheLineModeCheck) {
 TEST_F(LinkTransfer, AConnectionReplyWithLineEndsAndShiftJisText) {
     testunit::UnitConfig config;
     config.Files = UnitFiles({"naisen.txt", "sys-tan.txt"});
-    config.CheckReply = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<fw_ver>\r\n 5.01\r\n</fw_ver>\r\n"
-                        "<dev_type>\r\n  qB/N\r\n</dev_type>\r\n<password> 7350 </password>\r\n"
-                        "<name>\x87\x40\x83\x5C</name>\r\n</root>\r\n";
+    config.CheckReply =
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<fw_ver>\r\n 5.01\r\n</fw_ver>\r\n"
+        "<dev_type>\r\n  qB/N\r\n</dev_type>\r\n<password> 7350 </password>\r\n"
+        "<name>\x87\x40\x83\x5C</name>\r\n</root>\r\n";
     auto unit = StartUnit(config);
     EXPECT_EQ(m_Session.ReceiveSpeedDialData(), 0);
     unit->Join();
@@ -405,15 +409,18 @@ TEST_F(LinkDataFiles, AReceivedFileThatCannotBeWrittenLeavesTheImageAsItWas) {
     std::string unitFolder = m_Work + "/unit";
     std::filesystem::create_directory(unitFolder);
     ASSERT_EQ(WriteDsetFiles(1, unitFolder, 0, 0), 1);
-    std::string dset100 = Replace(ReadFile(unitFolder + "/dset-100.txt"), "<h100>\r\n01s@2,", "<h100>\r\n01s@1,");
+    std::string dset100 =
+        Replace(ReadFile(unitFolder + "/dset-100.txt"), "<h100>\r\n01s@2,", "<h100>\r\n01s@1,");
     ASSERT_TRUE(platform::WriteFileAtomically(m_Work + "/received.xml", dset100));
     std::filesystem::create_directory(m_Work + "/taken.txt");
     const uint64_t image = ImageDigest();
     for (const std::string& target : {m_Work + "/no-such-folder/dset-100.txt", m_Work + "/taken.txt"}) {
-        EXPECT_EQ(ImportReceivedTransferFile("dset-100.txt", m_Work + "/received.xml", target, 0), 0) << target;
+        EXPECT_EQ(ImportReceivedTransferFile("dset-100.txt", m_Work + "/received.xml", target, 0), 0)
+            << target;
         EXPECT_EQ(ImageDigest(), image) << target;
     }
-    EXPECT_EQ(ImportReceivedTransferFile("dset-100.txt", m_Work + "/received.xml", m_Work + "/dset-100.txt", 0), 1);
+    EXPECT_EQ(
+        ImportReceivedTransferFile("dset-100.txt", m_Work + "/received.xml", m_Work + "/dset-100.txt", 0), 1);
     EXPECT_NE(ImageDigest(), image);
 }
 
@@ -421,7 +428,8 @@ TEST_F(LinkDataFiles, AReceivedFileThatCannotBeWrittenLeavesTheImageAsItWas) {
 // file for a group of the names it took, in their order. An element that a file split goes on
 // in the next file is joined into one; a tag that one file holds twice stays twice. Every item
 // line goes out followed by two line feeds, as the unit writes its files.
-std::string UnitFileFrom(const std::map<std::string, std::string>& held, const std::vector<std::string>& names) {
+std::string UnitFileFrom(const std::map<std::string, std::string>& held,
+                         const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, std::string>> elements;  // tag, items
     std::map<std::string, size_t> lastOfTag;
     for (const std::string& name : names) {
@@ -482,7 +490,8 @@ TEST_F(LinkDataFiles, AWholeChangedImageGoesToTheUnitAndComesBack) {
         held = unit->Received;
     }
     g_WorkFolderPtr = m_Work + "/";
-    for (auto [name, kind] : {std::pair{"sys-tan.txt", kRecordFileSpeedDial}, {"naisen.txt", kRecordFileExtension}}) {
+    for (auto [name, kind] :
+         {std::pair{"sys-tan.txt", kRecordFileSpeedDial}, {"naisen.txt", kRecordFileExtension}}) {
         g_RecordFileNamePtr = name;
         ASSERT_EQ(ExportRecordFile(kind), kRecordFileDone);
     }
@@ -534,7 +543,8 @@ TEST_F(LinkDataFiles, AWholeChangedImageGoesToTheUnitAndComesBack) {
     EXPECT_TRUE(m_Boxes.Boxes.empty()) << m_Boxes.Boxes.front().Text;
     // What the shell does after a speed-dial upload: the received CSV record files read in mode 1.
     g_PhoneBookCsvMode = 1;
-    for (auto [name, kind] : {std::pair{"sys-tan.txt", kRecordFileSpeedDial}, {"naisen.txt", kRecordFileExtension}}) {
+    for (auto [name, kind] :
+         {std::pair{"sys-tan.txt", kRecordFileSpeedDial}, {"naisen.txt", kRecordFileExtension}}) {
         g_RecordFileNamePtr = name;
         EXPECT_EQ(ImportRecordFile(kind), kRecordFileDone);
     }

@@ -27,11 +27,11 @@ namespace changed_image {
 
 // The parts of the image a file kind carries.
 enum Part : unsigned {
-    kGroups = 1,       // every command group
-    kKeys = 2,         // one-touch keys and multima buttons
-    kSpeedDial = 4,    // the system speed dial
-    kExtensions = 8,   // the extension phone book
-    kUser = 16,        // the user information
+    kGroups = 1,      // every command group
+    kKeys = 2,        // one-touch keys and multima buttons
+    kSpeedDial = 4,   // the system speed dial
+    kExtensions = 8,  // the extension phone book
+    kUser = 16,       // the user information
 };
 
 struct Rendering {
@@ -42,7 +42,8 @@ struct Rendering {
 
 inline std::vector<std::string> Lines(const LineRecord* buffer, uint32_t limit) {
     std::vector<std::string> lines;
-    for (uint32_t n = 0; n < limit && !buffer[n].EndsList(); ++n) lines.emplace_back(buffer[n].Text, kLineRecordChars);
+    for (uint32_t n = 0; n < limit && !buffer[n].EndsList(); ++n)
+        lines.emplace_back(buffer[n].Text, kLineRecordChars);
     return lines;
 }
 
@@ -84,7 +85,8 @@ inline void ExpectSameLines(const std::vector<std::string>& want, const std::vec
 }
 
 inline void ExpectSame(const Rendering& want, const Rendering& got, const std::string& what) {
-    for (int g = 0; g < kCommandGroups; ++g) ExpectSameLines(want.Groups[g], got.Groups[g], what + " group " + std::to_string(g));
+    for (int g = 0; g < kCommandGroups; ++g)
+        ExpectSameLines(want.Groups[g], got.Groups[g], what + " group " + std::to_string(g));
     ExpectSameLines(want.Keys, got.Keys, what + " keys");
     ExpectSameLines(want.SpeedDial, got.SpeedDial, what + " speed dial");
     ExpectSameLines(want.Extensions, got.Extensions, what + " extensions");
@@ -157,7 +159,8 @@ inline SpeedDialText Entry(const char* number, const char* name, const char* rea
 
 // "ソ表" (0x5C trail bytes), "ＡＢ" full width; the store turns "<" and ">" into blanks.
 inline constexpr char kSoHyo[] = "\x83\x5C\x95\x5C";
-inline constexpr char kFullWidth20[] = "\x82\x60\x82\x61\x83\x5C\x95\x5C\x82\x60\x82\x61\x83\x5C\x95\x5C\x82\x60\x82\x61";
+inline constexpr char kFullWidth20[] =
+    "\x82\x60\x82\x61\x83\x5C\x95\x5C\x82\x60\x82\x61\x83\x5C\x95\x5C\x82\x60\x82\x61";
 
 // Changes the current image; every change must show in the rendering (checked by the caller).
 inline void Apply() {
@@ -178,7 +181,8 @@ inline void Apply() {
     for (const char* item : {"101_01@B@05@", "102_03@E@1@", "148_36@B@07@", "110_12@A@00@", "103_02@F@105@",
                              "104_04@1@0007@", "105_05@H@110@"})
         ImportOneTouchItem(item);
-    for (const char* item : {"101_01_1@A_1234@", "113_16_8@B_05@", "148_16_8@F_101@"}) ImportMultimaItem(item);
+    for (const char* item : {"101_01_1@A_1234@", "113_16_8@B_05@", "148_16_8@F_101@"})
+        ImportMultimaItem(item);
 
     const struct {
         uint16_t Entry;
@@ -186,14 +190,19 @@ inline void Apply() {
     } entries[] = {
         {0, Entry("0312345678", "\x83\x5C\x95\x5C<&>", "\xBF\xCB\xAE", "1", "01", 0)},
         {7, Entry("0*#P-M", "a&b", "", "148", "15", 3)},
-        {499, Entry("123456789012345678901234", kFullWidth20, "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC1\xC2\xC3\xC4", "3", "02", 6)},
+        {499, Entry("123456789012345678901234", kFullWidth20,
+                    "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD\xBE\xBF\xC0\xC1\xC2\xC3\xC4", "3",
+                    "02", 6)},
         {500, Entry("5", "x", "", "101", "09", 1)},
         {989, Entry("9", "\x83\x5C\x83\x5C\x83\x5C", "", "7", "02", 2)},
         {9999, Entry("12", "last&", "\xB1", "2", "14", 5)},
     };
     for (auto e : entries) EXPECT_EQ(StoreSpeedDial(e.Entry, e.Text.Bytes()), 1) << e.Entry;
     for (uint16_t port : {101, 148, 301, 616}) {
-        SpeedDialText r = Entry("", port == 101 ? "\x83\x5C<x>&" : port == 148 ? "\x82\x60\x82\x61\x83\x5C\x95\x5C\x82\x60" : "ext",
+        SpeedDialText r = Entry("",
+                                port == 101   ? "\x83\x5C<x>&"
+                                : port == 148 ? "\x82\x60\x82\x61\x83\x5C\x95\x5C\x82\x60"
+                                              : "ext",
                                 "\xB6\xC5", "", "", 0);
         EXPECT_EQ(StoreExtensionBookEntry(0, port, r.Bytes()), 1) << port;
     }
