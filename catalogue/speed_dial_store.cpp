@@ -349,6 +349,20 @@ int SpeedDialUseValue(const char* use) {
 // ---------------------------------------------------------------------------------------------
 // Stores
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// True when the stored use is one or two characters whose leading digits are not 0.
+bool KeepsOldGroup(const uint8_t* stored) {
+    const char* use = reinterpret_cast<const char*>(stored + kSpeedDialUseField);
+    const size_t length = strnlen(use, kUseField);
+    if (length == 0 || length > 2) return false;
+    int value = 0;
+    for (size_t i = 0; i < length && IsDigit(use[i]); ++i) value = value * 10 + (use[i] - '0');
+    return value != 0;
+}
+
+}  // namespace
+
 uint8_t StoreSpeedDial(uint16_t entry, char* record) {
     if (!InTable(entry)) return 0;
     uint8_t* target = Entry(g_SpeedDialArea, entry);
@@ -364,8 +378,15 @@ uint8_t StoreSpeedDial(uint16_t entry, char* record) {
     if (RunUseStep(entry, record, target, UsePath::Current).ListFull) {
         // No room for this station's use: the entry stays exactly as it was.
         std::memcpy(target, old, sizeof old);
-        std::memcpy(record + kSpeedDialGroupField, old + kSpeedDialGroupField, kGroupField);
-        record[kSpeedDialTrunkGroupField] = static_cast<char>(old[kSpeedDialTrunkGroupField]);
+        // The caller's record tells the group and trunk group the entry keeps: its own for a
+        // system-wide use, else those of a station entry.
+        if (KeepsOldGroup(old)) {
+            std::memcpy(record + kSpeedDialGroupField, old + kSpeedDialGroupField, kGroupField);
+            record[kSpeedDialTrunkGroupField] = static_cast<char>(old[kSpeedDialTrunkGroupField]);
+        } else {
+            std::memcpy(record + kSpeedDialGroupField, "01", kGroupField);
+            record[kSpeedDialTrunkGroupField] = 0;
+        }
         return 2;
     }
 

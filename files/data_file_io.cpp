@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -173,7 +174,10 @@ void ReadPhoneBookDataFile(int kind, const ChosenFile& file, BusyScope& busy) {
     ScratchFile scratch(file.Folder, StemOf(file.Name, FilesOf(kind).Extension), ".tmp");
     if (!read || !scratch.Ok()) {
         busy.End();
-        Warn(kDataFileMissingText);
+        // A file beyond the reader's size is no data file the reader takes, as for the settings.
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file.Path, error);
+        Warn(!read && !error && size > kXmlReaderMaxBytes ? kDataFileReadErrorText : kDataFileMissingText);
         return;
     }
     // The head up to the section: the user record must come before it.
@@ -222,15 +226,16 @@ void ReadPhoneBookDataFile(int kind, const ChosenFile& file, BusyScope& busy) {
 
 }  // namespace
 
-void ReplaySettingsDocument(const CXmlReader& reader, std::string& sink) {
+void ReplaySettingsDocument(const CXmlReader& reader, std::string& sink, int firstCode, int lastCode) {
     auto importFirst = [&](const char* tag, int code) {
         const XmlNodeList list = reader.GetElementsByTagName(tag);
         if (!list.Empty()) ImportPageValues(code, list.Text(0), sink);
     };
     const bool hasExtensionBlock = !reader.GetElementsByTagName("h082_1").Empty();
     std::optional<std::string> remembered082;
-    for (int code = 0; code <= kLastSettingsCode; ++code) {
-        if (code == 430 || code == 710) continue;
+    for (int code = std::max(firstCode, 0); code <= std::min(lastCode, kLastSettingsCode); ++code) {
+        // Codes 430 and 710 go before code 084 when the document holds it.
+        if ((code == 430 || code == 710) && firstCode <= 84) continue;
         char tag[8];
         std::snprintf(tag, sizeof tag, code < 1000 ? "h%03d" : "h%04d", code);
         if (code == 81) {

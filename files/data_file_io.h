@@ -54,8 +54,10 @@ void SaveDataFile(DataFileControls* controls = nullptr);
 class CXmlReader;
 // Replays the page elements of a settings document into the data image in the order of their
 // program codes (the extension-number block before code 081, codes 430 and 710 before 084),
-// appending every command to `sink`.
-void ReplaySettingsDocument(const CXmlReader& reader, std::string& sink);
+// appending every command to `sink`. A received transfer file carries the codes of its range
+// only.
+void ReplaySettingsDocument(const CXmlReader& reader, std::string& sink, int firstCode = 0,
+                            int lastCode = 9599);
 
 // A kind button: sets g_DataFileKind, reads or saves by g_DataFileSaveMode, and after every read
 // of a phone book takes the speed-dial snapshot of the web-setting pages again.

@@ -81,9 +81,10 @@ bool ReadSource(const std::string& source, std::string* csv) {
     return platform::ReadWholeFile(source, csv);
 }
 
-int Commit(const std::string& path, const std::string& bytes) {
+// `mode` 0600 for a file that carries the maintenance password (code 000).
+int Commit(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
     if (bytes.empty()) return 0;
-    return platform::WriteFileAtomically(path, bytes) ? 1 : 0;
+    return platform::WriteFileAtomically(path, bytes, mode) ? 1 : 0;
 }
 
 }  // namespace
@@ -235,7 +236,9 @@ std::string FormatDat4File(std::string_view csv, const std::tm& time, int commaF
     return out;
 }
 
-int WriteDat1File(const std::string& path, int flag) { return Commit(path, FormatDat1File(ReadLocalTime())); }
+int WriteDat1File(const std::string& path, int flag) {
+    return Commit(path, FormatDat1File(ReadLocalTime()), 0600);
+}
 
 int WriteDat2File(const std::string& path, int reformatFlag, int progressFlag, int firmwareFlag) {
     return Commit(path, FormatDat2File(ReadLocalTime(), reformatFlag, progressFlag, firmwareFlag));

@@ -26,12 +26,14 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-// Calls `each` for every non-empty trimmed piece of `text` between ",".
+// Calls `each` for every non-empty trimmed piece of `text` between "," or line ends: every line
+// of an element is an item of its own, also one written without a final "," (the items of code
+// 9520 end with their display's "c").
 template <typename Each>
 void ForEachItem(std::string_view text, Each each) {
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find(',', start);
+        size_t end = text.find_first_of(",\n\r", start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view piece = TrimBlanks(text.substr(start, end - start));
         if (!piece.empty()) each(piece);

@@ -26,10 +26,10 @@ extern std::vector<std::string> g_Code84Commands;
 extern std::vector<std::string> g_Code85Commands;
 void ResetImportCollections();
 
-// Runs one command per item of a page element's value text (items separated by ",") and appends
-// each command with "\n" to the sink. Codes 083, 163 and 164 run their default command when no
-// item gave one; code 9535 replays the collected code-084 and code-085 commands. Returns the last
-// command with its "\n", or an empty text.
+// Runs one command per item of a page element's value text (an item ends at "," or at a line
+// end) and appends each command with "\n" to the sink. Codes 083, 163 and 164 run their default
+// command when no item gave one; code 9535 replays the collected code-084 and code-085 commands.
+// Returns the last command with its "\n", or an empty text.
 std::string ImportPageValues(int code, std::string_view values, std::string& sink, int spare = 0);
 
 // Builds the maintenance command of one item of a page element and runs it; empty (and nothing

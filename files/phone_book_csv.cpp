@@ -256,7 +256,9 @@ void ParseExtensionCsvText(std::string_view text, const ExtensionStoreFn& store)
     CsvLines lines(text);
     if (lines.AtEndOfText()) return;
     lines.Next();  // the header
-    for (unsigned counter = 0; counter < kExtensionCsvLines && !lines.AtEnd(); ++counter) {
+    // Only the text's end stops the reading: a line that begins with a blank is skipped like any
+    // other line that does not begin with a digit.
+    for (unsigned counter = 0; counter < kExtensionCsvLines && !lines.AtEndOfText(); ++counter) {
         const std::optional<std::string_view> read = lines.Next();
         if (!read || read->empty() || !IsDigit((*read)[0])) continue;
         const std::string_view line = *read;

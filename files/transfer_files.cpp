@@ -8,6 +8,7 @@
 
 #include "catalogue/key_assignments.h"
 #include "catalogue/line_buffer.h"
+#include "files/data_files.h"
 #include "files/dset_files.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
@@ -39,9 +40,11 @@ void ForEachEntryLine(std::string_view source, Emit emit) {
 }
 
 // The entry line with its carriage return replaced by `lineEnd` (a line without one gets it too).
+// An "&" (or angle bracket) of a name is written as its entity, as in the data files, so that the
+// file stays a document the unit and the PC can read.
 std::string EntryText(std::string_view line, int commaFlag, std::string_view lineEnd) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string text = EscapeXmlText(line);
     if (commaFlag == 1) {
         for (char& c : text)
             if (c == ',') c = 's';

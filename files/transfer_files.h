@@ -8,8 +8,9 @@
 // Reads the speed-dial CSV "sys-tan.txt" (user record, header, entry lines) and writes
 // "sys-tan0000.txt" (the first target) and, every further 500 entries, the next file beside it
 // ("sys-tan0500.txt" ... "sys-tan9500.txt", which takes every entry from 9,501 on). With the
-// comma flag 1 every "," of an entry line becomes "s". 1 done; 0 when the source cannot be read
-// or a target cannot be written (the files finished before stay).
+// comma flag 1 every "," of an entry line becomes "s"; "&", "<" and ">" are written as entities.
+// 1 done; 0 when the source cannot be read or a target cannot be written (the files finished
+// before stay).
 int WriteSysTanFiles(const std::string& sourcePath, const std::string& firstTargetPath, int commaFlag);
 
 // The same for the extension CSV "naisen.txt": "naisen101.txt" (the first target) with lines

@@ -1,7 +1,5 @@
 // The PC's side of a link session as a whole, and its role as client: the connection check on
 // connection A and the reception of files on connection B.
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <openssl/crypto.h>
 #include <strings.h>
 
@@ -9,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/xml_reader.h"
 #include "net/link_files.h"
 #include "net/link_session.h"
 #include "net/text_codec.h"
@@ -25,39 +24,22 @@ constexpr int kReplySeconds = 200;
 
 void PostSetPos(int position) { platform::PostProgress(kLinkProgressCaption, kPostSetPos, position); }
 
-// The text of the first element of that name anywhere in the tree; false when there is none.
-bool FirstElementText(xmlNode* node, const char* name, std::string& text) {
-    for (; node != nullptr; node = node->next) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0) {
-                xmlChar* content = xmlNodeGetContent(node);
-                text = content != nullptr ? reinterpret_cast<const char*>(content) : "";
-                xmlFree(content);
-                return true;
-            }
-            if (FirstElementText(node->children, name, text)) return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool ReadConnectionReply(const std::string& body, UnitValues& values) {
     if (body.empty() || body.size() > static_cast<size_t>(CLinkSession::kMaxBody)) return false;
-    xmlDoc* document = xmlReadMemory(body.data(), static_cast<int>(body.size()), "connection.xml", nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (document == nullptr) return false;
-    if (document->intSubset != nullptr || document->extSubset != nullptr) {  // no DTD, no entities
-        xmlFreeDoc(document);
-        return false;
-    }
-    xmlNode* root = xmlDocGetRootElement(document);
-    bool complete = FirstElementText(root, "fw_ver", values.FwVer) &&
-                    FirstElementText(root, "dev_type", values.DevType) &&
-                    FirstElementText(root, "password", values.Password);
-    xmlFreeDoc(document);
-    return complete;
+    // The same reader as for every other document of the unit: code page 932, element texts
+    // trimmed, no DTD, nothing printed.
+    CXmlReader reader;
+    if (reader.LoadBytes(body) != 1) return false;
+    auto first = [&](const char* name, std::string& text) {
+        const XmlNodeList list = reader.GetElementsByTagName(name);
+        if (list.Empty()) return false;
+        text = list.Text(0);
+        return true;
+    };
+    return first("fw_ver", values.FwVer) && first("dev_type", values.DevType) &&
+           first("password", values.Password);
 }
 
 void CLinkSession::Box(const std::string& text) {

@@ -1,8 +1,11 @@
 #include "net/link_files.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
+#include "files/data_file_io.h"
 #include "files/dset_files.h"
 #include "files/import_converters.h"
 #include "files/transfer_files.h"
@@ -56,6 +59,13 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
                                int fw501) {
     CXmlReader reader;
     if (reader.Load(xmlPath) != 1) return 0;
+    // The target is made before anything is converted: a file that cannot be written leaves the
+    // data image as it was.
+    std::error_code error;
+    if (std::filesystem::exists(targetPath, error) && !std::filesystem::is_regular_file(targetPath, error))
+        return 0;
+    platform::AtomicFile target(targetPath, 0600);
+    if (!target.IsOpen()) return 0;
     std::string text = FormatUserRecord(ReadLocalTime());
     if (name == "sys-tan.txt") {
         ConvertSpeedDialNode(reader.GetElementsByTagName("systan"), text, 0);
@@ -70,14 +80,12 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
         for (const DsetRange& known : kReceivedDsetRanges)
             if (name == known.Name) range = &known;
         if (range == nullptr) return 0;
-        for (int code = range->First, n = 0; code <= range->Last && n < kMaxCodesPerFile; ++code, ++n) {
-            char tag[16];
-            std::snprintf(tag, sizeof tag, "h%03d", code);
-            XmlNodeList list = reader.GetElementsByTagName(tag);
-            if (!list.Empty()) ImportPageValues(code, list.Text(0), text, fw501);
-        }
+        // In the order of the data-file reading: the extension numbers also before code 081,
+        // whose digit assignments depend on them.
+        ReplaySettingsDocument(reader, text, range->First,
+                               std::min(range->Last, range->First + kMaxCodesPerFile - 1));
     }
-    return platform::WriteFileAtomically(targetPath, text, 0600) ? 1 : 0;
+    return target.Write(text) && target.Commit() ? 1 : 0;
 }
 
 LinkFileHooks& LinkFiles() { return Table(); }

@@ -146,8 +146,9 @@ struct UnitValues {
     std::string DevType;
     std::string Password;
 };
-// Reads the reply body (an XML document, parsed in memory, nothing loaded from outside it).
-// False when it is no document or lacks one of "fw_ver", "dev_type" and "password".
+// Reads the reply body through the XML reader, in memory (code page 932, element texts trimmed,
+// nothing loaded from outside it). False when it is no document or lacks one of "fw_ver",
+// "dev_type" and "password".
 bool ReadConnectionReply(const std::string& body, UnitValues& values);
 
 // Overwrites a text that held a secret, then empties it.

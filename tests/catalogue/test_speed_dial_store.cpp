@@ -136,6 +136,24 @@ TEST_P(SpeedDialStoreTest, AFullStationListRefusesTheEntryAndLeavesItAsItWas) {
     EXPECT_EQ(StationCount(102), 1);
     EXPECT_EQ(std::vector<uint16_t>(g_SpeedDialIndex, g_SpeedDialIndex + kSpeedDialIndexSlots), index);
 
+    // The caller's record gets the entry's own group and trunk group when its use is one or two
+    // characters and not 0, else "01" and 0; the entry itself stays as it was.
+    const struct {
+        const char* oldUse;
+        const char* group;
+        char trunk;
+    } kept[] = {{"3", "09", 4}, {"0", "01", 0}, {"", "01", 0}};
+    for (const auto& c : kept) {
+        ASSERT_EQ(Store(201, Text("201", "", "", c.oldUse[0] ? c.oldUse : "0", "09", 4)), 1);
+        if (c.oldUse[0] == '\0') std::memset(Stored(g_SpeedDialArea, 201) + 71, 0, 4);
+        const std::string old201 = Bytes(Stored(g_SpeedDialArea, 201), kSpeedDialRecordSize);
+        SpeedDialText again = Text("201", "", "", "101", "07", 5);
+        EXPECT_EQ(StoreSpeedDial(201, again.Bytes()), 2) << c.oldUse;
+        EXPECT_EQ(Field(again.Group, 3), c.group) << c.oldUse;
+        EXPECT_EQ(again.TrunkGroup, c.trunk) << c.oldUse;
+        EXPECT_EQ(Bytes(Stored(g_SpeedDialArea, 201), kSpeedDialRecordSize), old201) << c.oldUse;
+    }
+
     // An entry already in the full list keeps its use.
     EXPECT_EQ(Store(100, Text("1000", "", "", "101")), 1);
     EXPECT_EQ(Bytes(Stored(g_SpeedDialArea, 100), 3), std::string("\xA1\xAA\x00", 3));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/key_assignments.h"
@@ -18,7 +19,9 @@
 #include "engine/startup.h"
 #include "files/data_file_io.h"
 #include "files/data_files.h"
+#include "files/dset_files.h"
 #include "files/import_converters.h"
+#include "files/phone_book_csv.h"
 #include "files/record_files.h"
 #include "files/user_info.h"
 #include "files/user_record.h"
@@ -28,6 +31,7 @@
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
 #include "tests/support/box_recorder.h"
+#include "tests/support/changed_image.h"
 
 namespace {
 
@@ -273,6 +277,100 @@ TEST_F(DataFileIoTest, SavedFilesPassTheOutsideCheck) {
     EXPECT_TRUE(sink_.Boxes.empty());
 }
 
+bool IsPhoneBookKind(int kind) {
+    return kind == kDataFilePhoneBook || kind == kDataFileExtensionBook;
+}
+
+// A freshly started image, as the program has it before a file is read.
+void FreshImage() {
+    InitDataImage();
+    ResetStationUseLists();
+    BlankUserInfo();
+}
+
+// Every change of the changed image shows in its rendering.
+TEST_F(DataFileIoTest, TheChangedImageDiffersInEveryPart) {
+    using namespace changed_image;
+    FreshImage();
+    const Rendering factory = Render(kGroups | kKeys | kSpeedDial | kExtensions | kUser, FixedTime());
+    Apply();
+    const Rendering changed = Render(kGroups | kKeys | kSpeedDial | kExtensions | kUser, FixedTime());
+    for (const PageChange& change : PageChanges()) {
+        char code[8];
+        std::snprintf(code, sizeof code, change.Code < 1000 ? "*%03d" : "*%04d", change.Code);
+        const int group = code[1] - '0';
+        bool differs = false;
+        for (size_t n = 0; n < changed.Groups[group].size(); ++n)
+            differs = differs || (changed.Groups[group][n].rfind(code, 0) == 0 &&
+                                  changed.Groups[group][n] != factory.Groups[group][n]);
+        EXPECT_TRUE(differs) << "code " << change.Code << " did not change";
+    }
+    for (const KeyedChange& change : KeyedChangeList()) {
+        const char* shown = RunCommandKeys(1, change.Read);
+        ASSERT_NE(shown, nullptr) << change.Read;
+        EXPECT_EQ(std::string(shown, std::strlen(change.Shown)), change.Shown);
+    }
+    EXPECT_NE(changed.Keys, factory.Keys);
+    EXPECT_NE(changed.SpeedDial, factory.SpeedDial);
+    EXPECT_NE(changed.Extensions, factory.Extensions);
+    EXPECT_NE(changed.User, factory.User);
+}
+
+// The changed image saved in every file kind and read into a freshly started image comes back
+// whole: the catalogue, the key tables, the lists and the user information render as before.
+// The phone books go by data file, by CSV file, or by the CSV record files of the transfers
+// (written and read in CSV mode 1).
+TEST_F(DataFileIoTest, AWholeChangedImageComesBackFromEveryFileKind) {
+    using namespace changed_image;
+    struct File {
+        const char* Name;
+        int Kind;
+    };
+    const struct {
+        const char* What;
+        std::vector<File> Files;
+        bool RecordFiles;
+    } sets[] = {
+        {"data files", {{"w.dat1", 0}, {"w.dat2", 3}, {"w.dat3", 1}, {"w.dat4", 2}}, false},
+        {"CSV files", {{"w.dat1", 0}, {"w.dat2", 3}, {"sys-tan.csv", 1}, {"naisen.csv", 2}}, false},
+        {"record files", {{"w.dat1", 0}, {"w.dat2", 3}, {"sys-tan.txt", 1}, {"naisen.txt", 2}}, true},
+    };
+    constexpr unsigned kAll = kGroups | kKeys | kSpeedDial | kExtensions | kUser;
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.What);
+        FreshImage();
+        Apply();
+        const Rendering before = Render(kAll, FixedTime());
+        auto recordFile = [&](const File& file, bool write) {
+            g_WorkFolderPtr = dir_;
+            g_RecordFileNamePtr = file.Name;
+            g_PhoneBookCsvMode = 1;
+            const int kind = file.Kind == kDataFilePhoneBook ? kRecordFileSpeedDial : kRecordFileExtension;
+            EXPECT_EQ(write ? ExportRecordFile(kind) : ImportRecordFile(kind), kRecordFileDone) << file.Name;
+            g_PhoneBookCsvMode = 0;
+        };
+        for (const File& file : set.Files) {
+            if (set.RecordFiles && IsPhoneBookKind(file.Kind)) {
+                recordFile(file, true);
+            } else {
+                Save(file.Kind, file.Name);
+            }
+        }
+        FreshImage();
+        for (const File& file : set.Files) {
+            if (set.RecordFiles && IsPhoneBookKind(file.Kind)) {
+                recordFile(file, false);
+            } else {
+                Read(file.Kind, file.Name);
+            }
+        }
+        EXPECT_TRUE(sink_.Boxes.empty()) << sink_.Boxes.front().Text;
+        ExpectSame(before, Render(kAll, FixedTime()), set.What);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+    }
+}
+
 TEST_F(DataFileIoTest, SettingsReplayOrderAroundTheExtensionBlock) {
     struct Case {
         const char* body;
@@ -416,6 +514,48 @@ TEST_F(DataFileIoTest, AFileThatGoesAwayOrLeavesNoRoomForTheScratchFileIsMissing
     ASSERT_EQ(sink_.Boxes.size(), 1u);
     EXPECT_EQ(sink_.Boxes[0].Text, kDataFileMissingText);
     EXPECT_EQ(UserInfoBytes(), user);
+}
+
+TEST_F(DataFileIoTest, AFileBeyondTheReadersSizeIsAReadError) {
+    for (auto [kind, name] : {std::pair{kDataFileSettings, "big.dat1"},
+                              {kDataFilePhoneBook, "big.dat3"},
+                              {kDataFileExtensionBook, "big.dat4"}}) {
+        sink_.Boxes.clear();
+        std::ofstream(dir_ + name) << "<root>";
+        std::filesystem::resize_file(dir_ + name, kXmlReaderMaxBytes + 1);
+        Read(kind, name);
+        ASSERT_EQ(sink_.Boxes.size(), 1u) << name;
+        EXPECT_EQ(sink_.Boxes[0].Text, kDataFileReadErrorText) << name;
+        std::filesystem::remove(dir_ + name);
+    }
+    EXPECT_TRUE(Folder().empty());
+}
+
+// Only the settings file and the group-0 transfer file carry the maintenance password (code
+// 000); the others stay readable.
+TEST_F(DataFileIoTest, FilesWithThePasswordAreTheOwnersOnly) {
+    const struct {
+        int kind;
+        const char* name;
+        unsigned mode;
+    } saves[] = {{kDataFileSettings, "s.dat1", 0600},
+                 {kDataFileKeySettings, "k.dat2", 0644},
+                 {kDataFilePhoneBook, "p.dat3", 0644},
+                 {kDataFileExtensionBook, "e.dat4", 0644}};
+    for (const auto& save : saves) {
+        Save(save.kind, save.name);
+        struct stat info {};
+        ASSERT_EQ(stat((dir_ + save.name).c_str(), &info), 0) << save.name;
+        EXPECT_EQ(info.st_mode & 0777, save.mode) << save.name;
+    }
+    EXPECT_NE(Bytes(dir_ + "s.dat1").find("<h000>\r\n7350\r\n"), std::string::npos);
+    for (auto [group, name, mode] : {std::tuple{0, "dset-000.txt", 0600u}, {1, "dset-100.txt", 0644u}}) {
+        ASSERT_EQ(WriteDsetFiles(group, dir_, 0, 0), 1);
+        struct stat info {};
+        ASSERT_EQ(stat((dir_ + name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, mode) << name;
+    }
+    EXPECT_NE(Bytes(dir_ + "dset-000.txt").find("<h000>\r\n7350\r\n"), std::string::npos);
 }
 
 TEST_F(DataFileIoTest, CsvNamesAreWrittenOnlyForPhoneBooks) {

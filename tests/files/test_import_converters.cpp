@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/command_preprocessing.h"
+#include "catalogue/command_runner.h"
 #include "catalogue/key_assignments.h"
 #include "engine/image.h"
 #include "engine/startup.h"
@@ -48,6 +49,19 @@ TEST_F(ImportConvertersTest, PageValuesRunEachItemAndWriteIt) {
     sink.clear();
     EXPECT_EQ(ImportPageValues(30, "", sink), "");
     EXPECT_EQ(sink, "");
+}
+
+TEST_F(ImportConvertersTest, EveryLineOfAnElementIsAnItem) {
+    // Code 9520 writes its items with the display's closing "c" and no ",".
+    std::string sink;
+    ImportPageValues(9520, "1@00000000c\n2@0A1B2C3Dc", sink);
+    EXPECT_EQ(sink, "*9520100000000c#\n*952020A1B2C3Dc#\n");
+    const char* shown = RunCommandKeys(1, "*95202#");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(std::string(shown, 16), "9520=2-0A1B2C3Dc");
+    sink.clear();
+    ImportPageValues(30, "101s01@701\r\n102s01@702,\n\n", sink);
+    EXPECT_EQ(sink, "*030101#01701#\n*030102#01702#\n");
 }
 
 TEST_F(ImportConvertersTest, EmptyElementsOfCodes83_163_164RunTheirDefaults) {

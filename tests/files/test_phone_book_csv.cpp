@@ -138,8 +138,13 @@ TEST(ExtensionCsvParseTest, FieldRulesAndRefusedNumbers) {
         "105,M1,Name,R\r\n"
         "106,,Empty,R\r\n"
         "107,301,123456789\x82\xa0,a<b,extra,more\r\n"
-        "x08,1,No,R\r\n");
-    ASSERT_EQ(stored.size(), 3u);
+        "x08,1,No,R\r\n"
+        " 109,1,Blank-led,R\r\n"  // skipped like any line without a leading digit; no end
+        "\r\n"
+        "110,1101,After,R\r\n");
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[3].Entry, 110);
+    EXPECT_STREQ(stored[3].Record.Name, "After");
     EXPECT_EQ(stored[0].Entry, 101);
     EXPECT_STREQ(stored[0].Record.Number, "201");
     EXPECT_STREQ(stored[0].Record.Name, "ABCDEFGHIJ");

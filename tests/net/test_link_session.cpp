@@ -218,6 +218,44 @@ TEST(LinkSession, FileListAndWorkFolder) {
     std::filesystem::remove_all(pattern);
 }
 
+TEST(LinkSession, TheConnectionReplyGoesThroughTheXmlReader) {
+    const struct {
+        const char* body;
+        bool read;
+        const char* devType;
+        const char* password;
+    } cases[] = {
+        // Line ends and blanks around the texts are no part of them.
+        {"<root><fw_ver> 5.01 </fw_ver><dev_type>\r\nqB/N\r\n</dev_type><password>  7350\n</password></root>",
+         true, "qB/N", "7350"},
+        // Code page 932 (a character that only it has, 0x87 0x40), with or without a declaration.
+        {"<root><fw_ver>5.01</fw_ver><dev_type>qB/N</dev_type><password>7350</password><name>\x87\x40</"
+         "name></root>",
+         true, "qB/N", "7350"},
+        {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><root><fw_ver>5.01</fw_ver><dev_type>qB/N</dev_type>"
+         "<password>\x83\x5C"
+         "7350</password></root>",
+         true, "qB/N",
+         "\x83\x5C"
+         "7350"},
+        {"<root><fw_ver>5.01</fw_ver><dev_type>qB/N</dev_type></root>", false, "", ""},
+        {"<root><fw_ver>5.01</fw_ver><dev_type>qB/N</dev_type><password>7350</password>", false, "", ""},
+        {"<!DOCTYPE r [<!ENTITY a \"x\">]><root><fw_ver/><dev_type/><password>&a;</password></root>", false,
+         "", ""},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        UnitValues values;
+        const bool read = ReadConnectionReply(c.body, values);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.body;
+        EXPECT_EQ(read, c.read) << c.body;
+        if (!c.read) continue;
+        EXPECT_EQ(values.FwVer, "5.01") << c.body;
+        EXPECT_EQ(values.DevType, c.devType) << c.body;
+        EXPECT_EQ(values.Password, c.password) << c.body;
+    }
+}
+
 TEST(LinkSession, ProgressRanges) {
     testunit::ProgressRecorder progress;
     CLinkSession session;

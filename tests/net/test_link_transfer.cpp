@@ -1,21 +1,24 @@
 // Whole link sessions against the test main unit on loopback: both directions, the speed-dial
 // transfers, and every way the unit can fail the PC.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "engine/image.h"
 #include "engine/startup.h"
 #include "files/dset_files.h"
+#include "files/phone_book_csv.h"
+#include "files/record_files.h"
 #include "files/user_record.h"
 #include "files/xml_reader.h"
 #include "net/link_files.h"
 #include "net/link_session.h"
 #include "platform/atomic_file.h"
+#include "tests/support/changed_image.h"
 #include "tests/support/test_main_unit.h"
 
 namespace net {
@@ -85,6 +88,8 @@ protected:
         hooks.ImportReceivedFile = [this](const std::string& name, const std::string& xmlPath,
                                           const std::string& target, int fw501) {
             m_Imported.push_back(name);
+            struct stat info {};
+            m_XmlModes.push_back(stat(xmlPath.c_str(), &info) == 0 ? info.st_mode & 0777 : 0);
             std::string xml = ReadFile(xmlPath);
             if (xml.rfind("<root>", 0) != 0) return 0;
             return platform::WriteFileAtomically(target, "converted\n" + xml, 0600) ? 1 : 0;
@@ -129,6 +134,7 @@ protected:
     int m_PcPort = 0;
     int m_FailGroup = -1;
     std::vector<std::string> m_Built, m_Imported;
+    std::vector<unsigned> m_XmlModes;  // of the received bodies in the work folder
     LinkFileHooks m_SavedHooks;
 };
 
@@ -145,6 +151,7 @@ TEST_F(LinkTransfer, ReceiveUnitDataEndToEnd) {
     EXPECT_EQ(unit->ListLines[2], "<DSET-000>127.0.0.1/dset-000.txt</DSET-000>");
     EXPECT_EQ(unit->Requested, names);
     EXPECT_EQ(m_Imported, names);
+    EXPECT_EQ(m_XmlModes, std::vector<unsigned>(names.size(), 0600u));  // dset-000.txt holds the password
     for (const std::string& name : names) {
         EXPECT_EQ(ReadFile(m_Work + "/" + name), "converted\n" + config.Files[name]) << name;
         struct stat info{};
@@ -178,6 +185,21 @@ TEST_F(LinkTransfer, ReceiveSpeedDialDataAndTheLineModeCheck) {
     EXPECT_EQ(unit->Requested, (std::vector<std::string>{"naisen.txt", "sys-tan.txt"}));
     EXPECT_EQ(ReadFile(m_Work + "/sys-tan.txt"), "converted\n" + config.Files["sys-tan.txt"]);
     EXPECT_EQ(m_Session.m_bSlow, 1);
+}
+
+TEST_F(LinkTransfer, AConnectionReplyWithLineEndsAndShiftJisText) {
+    testunit::UnitConfig config;
+    config.Files = UnitFiles({"naisen.txt", "sys-tan.txt"});
+    config.CheckReply =
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<fw_ver>\r\n 5.01\r\n</fw_ver>\r\n"
+        "<dev_type>\r\n  qB/N\r\n</dev_type>\r\n<password> 7350 </password>\r\n"
+        "<name>\x87\x40\x83\x5C</name>\r\n</root>\r\n";
+    auto unit = StartUnit(config);
+    EXPECT_EQ(m_Session.ReceiveSpeedDialData(), 0);
+    unit->Join();
+    EXPECT_TRUE(unit->Problems.empty()) << unit->Problems.front();
+    EXPECT_TRUE(m_Boxes.Boxes.empty()) << m_Boxes.Boxes.front().Text;
+    EXPECT_EQ(m_Session.m_bFw501, 1);
 }
 
 TEST_F(LinkTransfer, SendUnitDataEndToEnd) {
@@ -381,6 +403,155 @@ TEST_F(LinkDataFiles, ReceivedSettingsLandInTheImage) {
     std::filesystem::create_directory(after);
     ASSERT_EQ(WriteDsetFiles(1, after, 0, 0), 1);
     EXPECT_EQ(ReadFile(after + "/dset-100.txt"), dset100);
+}
+
+TEST_F(LinkDataFiles, AReceivedFileThatCannotBeWrittenLeavesTheImageAsItWas) {
+    std::string unitFolder = m_Work + "/unit";
+    std::filesystem::create_directory(unitFolder);
+    ASSERT_EQ(WriteDsetFiles(1, unitFolder, 0, 0), 1);
+    std::string dset100 =
+        Replace(ReadFile(unitFolder + "/dset-100.txt"), "<h100>\r\n01s@2,", "<h100>\r\n01s@1,");
+    ASSERT_TRUE(platform::WriteFileAtomically(m_Work + "/received.xml", dset100));
+    std::filesystem::create_directory(m_Work + "/taken.txt");
+    const uint64_t image = ImageDigest();
+    for (const std::string& target : {m_Work + "/no-such-folder/dset-100.txt", m_Work + "/taken.txt"}) {
+        EXPECT_EQ(ImportReceivedTransferFile("dset-100.txt", m_Work + "/received.xml", target, 0), 0)
+            << target;
+        EXPECT_EQ(ImageDigest(), image) << target;
+    }
+    EXPECT_EQ(
+        ImportReceivedTransferFile("dset-100.txt", m_Work + "/received.xml", m_Work + "/dset-100.txt", 0), 1);
+    EXPECT_NE(ImageDigest(), image);
+}
+
+// What a main unit that took the PC's files sends back when asked for its data: one receive
+// file for a group of the names it took, in their order. An element that a file split goes on
+// in the next file is joined into one; a tag that one file holds twice stays twice. Every item
+// line goes out followed by two line feeds, as the unit writes its files.
+std::string UnitFileFrom(const std::map<std::string, std::string>& held,
+                         const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> elements;  // tag, items
+    std::map<std::string, size_t> lastOfTag;
+    for (const std::string& name : names) {
+        auto it = held.find(name);
+        EXPECT_NE(it, held.end()) << name;
+        if (it == held.end()) continue;
+        std::set<std::string> inThisFile;
+        size_t open = SIZE_MAX;
+        size_t pos = 0;
+        const std::string& body = it->second;
+        while (pos < body.size()) {
+            size_t end = body.find('\n', pos);
+            if (end == std::string::npos) end = body.size();
+            std::string line = body.substr(pos, end - pos);
+            pos = end + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line == "<root>" || line == "</root>") continue;
+            if (line.front() == '<' && line.back() == '>' && line.find('<', 1) == std::string::npos) {
+                if (line[1] == '/') {
+                    open = SIZE_MAX;
+                    continue;
+                }
+                const std::string tag = line.substr(1, line.size() - 2);
+                if (lastOfTag.count(tag) != 0 && inThisFile.count(tag) == 0) {
+                    open = lastOfTag[tag];
+                } else {
+                    elements.emplace_back(tag, "");
+                    open = lastOfTag[tag] = elements.size() - 1;
+                }
+                inThisFile.insert(tag);
+                continue;
+            }
+            if (open != SIZE_MAX) elements[open].second += line + "\n\n";
+        }
+    }
+    std::string file = "<root>\n";
+    for (const auto& [tag, items] : elements) file += "<" + tag + ">\n" + items + "</" + tag + ">\n";
+    return file + "</root>\n";
+}
+
+// The changed image sent to the test main unit, both the unit data and the speed-dial data, and
+// received back into a freshly started image, renders as before.
+TEST_F(LinkDataFiles, AWholeChangedImageGoesToTheUnitAndComesBack) {
+    using namespace changed_image;
+    ResetStationUseLists();
+    Apply();
+    std::string sink;
+    ImportPageValues(0, "7350", sink);  // the password the test unit knows
+    constexpr unsigned kParts = kGroups | kKeys | kSpeedDial | kExtensions;
+    const Rendering before = Render(kParts, ReadLocalTime());
+
+    std::map<std::string, std::string> held;
+    ASSERT_EQ(m_Session.BuildUnitDataFiles(), 1);
+    {
+        auto unit = StartUnit();
+        ASSERT_EQ(m_Session.SendUnitData(0), 0);
+        unit->Join();
+        held = unit->Received;
+    }
+    g_WorkFolderPtr = m_Work + "/";
+    for (auto [name, kind] :
+         {std::pair{"sys-tan.txt", kRecordFileSpeedDial}, {"naisen.txt", kRecordFileExtension}}) {
+        g_RecordFileNamePtr = name;
+        ASSERT_EQ(ExportRecordFile(kind), kRecordFileDone);
+    }
+    ASSERT_EQ(m_Session.BuildSystemSpeedDialFile(), 1);
+    ASSERT_EQ(m_Session.BuildExtensionBookFile(), 1);
+    {
+        SpeedDialSelection all;
+        all.fill(1);
+        auto unit = StartUnit();
+        ASSERT_EQ(m_Session.SendSpeedDialData(all), 0);
+        unit->Join();
+        held.insert(unit->Received.begin(), unit->Received.end());
+    }
+    ASSERT_TRUE(m_Boxes.Boxes.empty()) << m_Boxes.Boxes.front().Text;
+
+    auto named = [&](const std::string& prefix) {
+        std::vector<std::string> names;
+        for (const auto& [name, body] : held)
+            if (name.rfind(prefix, 0) == 0) names.push_back(name);
+        return names;
+    };
+    testunit::UnitConfig unitData;
+    for (const char* group : {"dset-0", "dset-1", "dset-3", "dset-5", "dset-6", "dset-7", "dset-8"}) {
+        std::string name = std::string(group) + "00.txt";
+        unitData.Files[name] = UnitFileFrom(held, named(group));
+    }
+    unitData.Files["dset-9000.txt"] = UnitFileFrom(held, named("dset-9"));
+    unitData.Files["one-touch.txt"] = UnitFileFrom(held, {"one-touch.txt"});
+    unitData.Files["multima.txt"] = UnitFileFrom(held, named("multima"));
+    testunit::UnitConfig speedDial;
+    speedDial.Files["sys-tan.txt"] = UnitFileFrom(held, named("sys-tan"));
+    speedDial.Files["naisen.txt"] = UnitFileFrom(held, named("naisen"));
+
+    InitDataImage();
+    ResetStationUseLists();
+    BlankUserInfo();
+    for (const char* name : {"sys-tan.txt", "naisen.txt"}) std::filesystem::remove(m_Work + "/" + name);
+    {
+        auto unit = StartUnit(unitData);
+        EXPECT_EQ(m_Session.ReceiveUnitData(0), 0);
+        unit->Join();
+    }
+    {
+        auto unit = StartUnit(speedDial);
+        EXPECT_EQ(m_Session.ReceiveSpeedDialData(), 0);
+        unit->Join();
+        EXPECT_TRUE(unit->Problems.empty()) << unit->Problems.front();
+    }
+    EXPECT_TRUE(m_Boxes.Boxes.empty()) << m_Boxes.Boxes.front().Text;
+    // What the shell does after a speed-dial upload: the received CSV record files read in mode 1.
+    g_PhoneBookCsvMode = 1;
+    for (auto [name, kind] :
+         {std::pair{"sys-tan.txt", kRecordFileSpeedDial}, {"naisen.txt", kRecordFileExtension}}) {
+        g_RecordFileNamePtr = name;
+        EXPECT_EQ(ImportRecordFile(kind), kRecordFileDone);
+    }
+    g_PhoneBookCsvMode = 0;
+    g_WorkFolderPtr.clear();
+    g_RecordFileNamePtr.clear();
+    ExpectSame(before, Render(kParts, ReadLocalTime()), "link");
 }
 
 TEST_F(LinkDataFiles, TheUnitGetsExactlyTheFilesThePcBuilt) {

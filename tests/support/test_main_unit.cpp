@@ -215,6 +215,7 @@ void TestMainUnit::Run() {
         xml += "<password>" + (config.FaultMode == Fault::WrongPassword ? std::string("9999") : config.Password) +
                "</password>\r\n";
     xml += "</root>\r\n";
+    if (!config.CheckReply.empty()) xml = config.CheckReply;
     std::string status = config.FaultMode == Fault::NoReason ? "HTTP/1.1 200\r\n" : "HTTP/1.1 200 OK\r\n";
     if (config.LineModeCheck || config.FaultMode == Fault::SilentCheckBody) {
         a.Write(status + "Server: test unit\r\nConnection: Keep-Alive\r\n\r\n");

@@ -52,6 +52,7 @@ struct UnitConfig {
     Fault FaultMode = Fault::None;
     bool LineModeCheck = false;       // the check's reply without Content-Length
     bool FirstReplyWithBody = false;  // 200 with a body to the PC's first file request
+    std::string CheckReply;           // the connection check's body, when not the plain one
     std::map<std::string, std::string> Files;  // what the unit sends in a receive session
     std::function<void()> OnSilence;           // called when the unit falls silent
 };
