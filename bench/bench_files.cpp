@@ -31,7 +31,7 @@ void FillSpeedDial() {
         std::memcpy(r.Use, "1", 2);
         std::memcpy(r.Group, "01", 3);
         r.TrunkGroup = 0;
-        StoreSpeedDial(entry, r.Bytes());
+        StoreSpeedDial(entry, r);
     }
 }
 

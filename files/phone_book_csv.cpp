@@ -298,7 +298,7 @@ int ParseSpeedDialCsv(size_t byteCount) {
     const size_t limit = sizeof g_LineBuffer;
     const std::string_view text(g_LineBuffer[0].Text, std::min(byteCount, limit));
     ParseSpeedDialCsvText(text, g_ListSize, g_PhoneBookCsvMode,
-                          [](uint16_t entry, SpeedDialText& record) { return StoreSpeedDial(entry, record.Bytes()); });
+                          [](uint16_t entry, SpeedDialText& record) { return StoreSpeedDial(entry, record); });
     return 0;
 }
 
@@ -306,7 +306,7 @@ int ParseExtensionCsv(size_t byteCount) {
     const size_t limit = sizeof g_LineBuffer;
     const std::string_view text(g_LineBuffer[0].Text, std::min(byteCount, limit));
     ParseExtensionCsvText(text, [](uint16_t port, SpeedDialText& record) {
-        StoreExtensionBookEntry(0, port, record.Bytes());
+        StoreExtensionBookEntry(0, port, record);
         if (port < 100 || port > 999) return;  // the command takes the port as three digits
         char command[48];
         std::snprintf(command, sizeof command, "*082%03u%s#", port, record.Number);

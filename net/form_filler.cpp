@@ -10,6 +10,7 @@
 #include "catalogue/key_assignments.h"
 #include "catalogue/speed_dial_store.h"
 #include "engine/terminal.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ int ScanNumber(std::string_view text, size_t& at, int digits) {
 
 std::string Clip(std::string_view text) { return std::string(text.substr(0, kFormFieldValueChars)); }
 
-std::string Field(const char* record, size_t offset, size_t length) { return Clip(std::string_view(record + offset, strnlen(record + offset, length))); }
+// A text field of a phone-book record, up to its NUL and at most a value's length.
+template <size_t N>
+std::string Field(const char (&field)[N]) {
+    return Clip(platform::FieldText(field));
+}
 
 // The READ command of a field name: as the page script builds it, but an "n" ends it with "##".
 std::string FieldReadCommand(std::string_view name) {
@@ -114,12 +119,13 @@ int ReadKeyField(std::string_view name, std::array<std::string, kFormFieldValues
 int ReadSpeedDialField(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
     size_t at = 1;
     const int entry = ScanNumber(name, at, 3);
-    char record[kSpeedDialRecordSize + 1] = {};
+    SpeedDialText record{};
     if (ReadSpeedDial(static_cast<uint16_t>(entry), record) == 0) return -1;
-    values[0] = Field(record, 0, 25);
-    values[1] = Field(record, 46, 21);
-    values[2] = Field(record, 25, 21);
-    values[3] = std::string("0") + (record[67] == '\0' ? std::string() : std::string(1, record[67]));
+    values[0] = Field(record.Number);
+    values[1] = Field(record.Name);
+    values[2] = Field(record.Reading);
+    // The fourth value: "0" followed by the record's first unused byte.
+    values[3] = std::string("0") + (record.Unused[0] == '\0' ? std::string() : std::string(1, record.Unused[0]));
     return 4;
 }
 
@@ -129,11 +135,11 @@ int ReadExtensionField(std::string_view name, std::array<std::string, kFormField
     if (at >= name.size() || name[at] != '_') return -1;
     ++at;
     const int port = ScanNumber(name, at, 3);
-    char record[kSpeedDialRecordSize + 1] = {};
+    SpeedDialText record{};
     if (ReadExtensionBookEntry(static_cast<uint16_t>(block), static_cast<uint16_t>(port), record) == 0) return -1;
-    values[0] = Field(record, 0, 25);
-    values[1] = Field(record, 46, 21);
-    values[2] = Field(record, 25, 21);
+    values[0] = Field(record.Number);
+    values[1] = Field(record.Name);
+    values[2] = Field(record.Reading);
     return 3;
 }
 

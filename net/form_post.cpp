@@ -305,9 +305,9 @@ class FormDecoder {
             record.TrunkGroup = static_cast<char>(std::clamp(ValueNumber(DecodeFormValue(Value(slots, 6), kStoreValueStops)), 0, 255));
             const int entry = ScanNumber(m_Pairs[first].Name, 5, 4);
             if (g_PhoneBookDuplicateCheck == 1) {
-                StoreSpeedDialStaged(static_cast<uint16_t>(entry), record.Bytes(), 0);
+                StoreSpeedDialStaged(static_cast<uint16_t>(entry), record, 0);
             } else {
-                StoreSpeedDial(static_cast<uint16_t>(entry), record.Bytes());
+                StoreSpeedDial(static_cast<uint16_t>(entry), record);
             }
         });
     }
@@ -329,7 +329,7 @@ class FormDecoder {
                 std::memcpy(record.Name, text.data(), text.size());
                 std::memcpy(record.Reading, reading.data(), reading.size());
             }
-            StoreExtensionBookEntry(0, static_cast<uint16_t>(port), record.Bytes());
+            StoreExtensionBookEntry(0, static_cast<uint16_t>(port), record);
         });
     }
 

@@ -12,6 +12,7 @@
 #include "engine/descriptors.h"
 #include "engine/terminal.h"
 #include "platform/cp932.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -53,9 +54,10 @@ std::string_view DisplayLine(const char* line) {
     return line == nullptr ? std::string_view{} : std::string_view(line, strnlen(line, kLineMaxChars));
 }
 
-// A text field of a 79-byte record, up to its NUL.
-std::string Field(const char* record, size_t offset, size_t length) {
-    return std::string(record + offset, strnlen(record + offset, length));
+// A text field of a phone-book record, up to its NUL.
+template <size_t N>
+std::string Text(const char (&field)[N]) {
+    return std::string(platform::FieldText(field));
 }
 
 ValueBlock& AppendBlock(PageContext& c) {
@@ -135,7 +137,7 @@ int ReadKeyItem(const std::string& name, PageContext& c) {
 
 int ReadSpeedDialItem(const std::string& name, PageContext& c) {
     const int entry = ScanNumber(name, 5, 4);
-    char record[kSpeedDialRecordSize + 1] = {};
+    SpeedDialText record{};
     uint8_t read = 0;
     if (g_PhoneBookDuplicateCheck == 1) {
         read = g_SpeedDialUsageError ? ReadSpeedDialCopyB(static_cast<uint16_t>(entry), record)
@@ -148,9 +150,9 @@ int ReadSpeedDialItem(const std::string& name, PageContext& c) {
         block.Present.fill(true);
         return 6;
     }
-    const char trunk = record[78];
-    SetValues(block, {Field(record, 0, 25), Field(record, 46, 21), Field(record, 25, 21), Field(record, 71, 4),
-                      Field(record, 75, 3), trunk == 0 ? std::string() : std::string(1, trunk)});
+    const char trunk = record.TrunkGroup;
+    SetValues(block, {Text(record.Number), Text(record.Name), Text(record.Reading), Text(record.Use),
+                      Text(record.Group), trunk == 0 ? std::string() : std::string(1, trunk)});
     return 6;
 }
 
@@ -162,11 +164,11 @@ int ReadExtensionItem(const std::string& name, bool withBook, PageContext& c) {
         SetValues(block, {number});
         return 1;
     }
-    char record[kSpeedDialRecordSize + 1] = {};
+    SpeedDialText record{};
     if (ReadExtensionBookEntry(0, static_cast<uint16_t>(port), record) == 0) {
         SetValues(block, {number, number, number});
     } else {
-        SetValues(block, {Field(record, 0, 25), Field(record, 46, 21), Field(record, 25, 21)});
+        SetValues(block, {Text(record.Number), Text(record.Name), Text(record.Reading)});
     }
     return 3;
 }

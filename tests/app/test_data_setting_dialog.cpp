@@ -277,9 +277,9 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
         // A speed-dial edit is staged in copy A until it is committed.
         browser.Post("/16tansyuku_01m.html",
                      "m070_0009n1=123&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
-        char record[kSpeedDialRecordSize] = {};
+        SpeedDialText record{};
         ASSERT_EQ(ReadSpeedDial(9, record), 1);
-        EXPECT_STREQ(record, "");
+        EXPECT_STREQ(record.Number, "");
         ClickControl(w, 1077);
     });
     driver.Then(kTitle, [&](QWidget* w) {
@@ -293,9 +293,9 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
     });
     ASSERT_TRUE(RunDialog(driver));
     EXPECT_EQ(Connect(port), -1);  // stopped with the dialog
-    char record[kSpeedDialRecordSize] = {};
+    SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
-    EXPECT_STREQ(record, "123");  // committed on closing
+    EXPECT_STREQ(record.Number, "123");  // committed on closing
 }
 
 TEST_F(DataSettingTest, AFailedStartReportsItAndTheNextPressTriesAgain) {

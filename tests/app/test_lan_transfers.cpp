@@ -278,7 +278,7 @@ TEST_F(LanTransferTest, FailedSessionsReportAndChangeNothing) {
             m_Link->SetUnitAddress("127.0.0.1", testunit::FreeLoopbackPort());
         }
         SpeedDialText before{};
-        ReadSpeedDial(3, before.Bytes());
+        ReadSpeedDial(3, before);
         ModalDriver driver(15000);
         AddTransferSteps(driver, c.Button, Confirm(c.Confirmation), {"エラー", "エラー"});
         ASSERT_TRUE(RunMenu(driver));
@@ -288,7 +288,7 @@ TEST_F(LanTransferTest, FailedSessionsReportAndChangeNothing) {
         EXPECT_EQ(driver.Boxes()[2].Icon, QMessageBox::Warning);
         EXPECT_FALSE(std::filesystem::exists(m_Folder + "/data-set.txt"));
         SpeedDialText after{};
-        ReadSpeedDial(3, after.Bytes());
+        ReadSpeedDial(3, after);
         EXPECT_EQ(std::memcmp(before.Bytes(), after.Bytes(), sizeof before), 0);
         if (m_Unit) {
             m_Unit->Join();

@@ -219,10 +219,10 @@ void LoadPhoneBooks(char trunk = 7) {
         {990, Entry("9", "\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C", "", "7", "02", trunk)},
         {9999, Entry("12", "last<", "\xB1", "2", "01", trunk == 0 ? 0 : 1)},
     };
-    for (auto e : entries) ASSERT_EQ(StoreSpeedDial(e.entry, e.text.Bytes()), 1) << e.entry;
+    for (auto e : entries) ASSERT_EQ(StoreSpeedDial(e.entry, e.text), 1) << e.entry;
     for (uint16_t port : {101, 148, 616}) {
         SpeedDialText r = Entry("", port == 101 ? "\x83\x5C<x>&" : "ext", "\xB6\xC5", "", "", 0);
-        ASSERT_EQ(StoreExtensionBookEntry(0, port, r.Bytes()), 1) << port;
+        ASSERT_EQ(StoreExtensionBookEntry(0, port, r), 1) << port;
     }
 }
 

@@ -174,7 +174,7 @@ protected:
         std::strcpy(r.Use, use);
         std::strcpy(r.Group, group);
         r.TrunkGroup = trunk;
-        ASSERT_EQ(StoreSpeedDial(entry, r.Bytes()), 1);
+        ASSERT_EQ(StoreSpeedDial(entry, r), 1);
     }
     static std::string SpeedDialCsv() {
         RenderSpeedDialList(0);
@@ -240,13 +240,13 @@ TEST_F(PhoneBookCsvTest, ExtensionCsvKeysPlainNumbersOnly) {
     const std::string csv = ExtensionCsvHeader() + "\r\n101,201,ABCDEFGHIJKLMN,\xd6\xd0\r\n102,*0#,Evil,R\r\n";
     Load(csv);
     ParseExtensionCsv(csv.size());
-    char out[kSpeedDialRecordSize] = {};
+    SpeedDialText out{};
     ASSERT_EQ(ReadExtensionBookEntry(0, 101, out), 1);
-    EXPECT_STREQ(out, "201");
-    EXPECT_STREQ(reinterpret_cast<SpeedDialText*>(out)->Name, "ABCDEFGHIJ");
-    char untouched[kSpeedDialRecordSize] = {};
+    EXPECT_STREQ(out.Number, "201");
+    EXPECT_STREQ(out.Name, "ABCDEFGHIJ");
+    SpeedDialText untouched{};
     ASSERT_EQ(ReadExtensionBookEntry(0, 102, untouched), 1);
-    EXPECT_STREQ(reinterpret_cast<SpeedDialText*>(untouched)->Name, "");
+    EXPECT_STREQ(untouched.Name, "");
 
     RenderExtensionList(101, 0);
     std::string after;

@@ -105,14 +105,14 @@ TEST_F(HttpPageData, SpeedDialPostsAreCommittedByTheNextScript) {
     Script("/16_01.js?1");  // the snapshot
     Post("/16tansyuku_01m.html",
          "m070_0009n1=123&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
-    char record[kSpeedDialRecordSize] = {};
+    SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
-    EXPECT_STREQ(record, "");  // staged
+    EXPECT_STREQ(record.Number, "");  // staged
     EXPECT_EQ(server_.m_nSpeedDialPagePosted, 1);
     EXPECT_NE(Script("/16_01.js?1").find("\"123\""), std::string::npos);
     EXPECT_EQ(server_.m_nSpeedDialPagePosted, 0);
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
-    EXPECT_STREQ(record, "123");  // committed
+    EXPECT_STREQ(record.Number, "123");  // committed
 }
 
 TEST_F(HttpPageData, ASpeedDialUsageErrorIsHandedToTheWarningInterface) {

@@ -126,7 +126,7 @@ TEST_F(PageData, RefusedReadsKeepTheLaterPositions) {
     SpeedDialText text{};
     std::strcpy(text.Number, "0312345678");
     std::strcpy(text.Use, "1");
-    ASSERT_EQ(StoreSpeedDial(99, text.Bytes()), 1);
+    ASSERT_EQ(StoreSpeedDial(99, text), 1);
     const auto values = Values(Build("26_07", "99").Text);
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0], "0312345678");
@@ -147,7 +147,7 @@ TEST_F(PageData, SpeedDialPagesFollowTheWorkingCopies) {
     text.TrunkGroup = 3;
     g_PhoneBookDuplicateCheck = 1;
     SyncSpeedDialCopies(0);
-    ASSERT_EQ(StoreSpeedDialTo(7, text.Bytes(), 0), 1);  // copy A only
+    ASSERT_EQ(StoreSpeedDialTo(7, text, 0), 1);  // copy A only
     auto values = Values(Build("16_01", "1").Text);
     ASSERT_EQ(values.size(), 300u);
     EXPECT_EQ(std::vector<std::string>(values.begin() + 42, values.begin() + 48),
