@@ -7,6 +7,7 @@
 #include "catalogue/command_runner.h"
 #include "engine/directories.h"
 #include "engine/terminal.h"
+#include "platform/text.h"
 
 uint8_t g_SpeedDialCopyA[kSpeedDialRecords * kSpeedDialRecordSize];
 uint8_t g_SpeedDialCopyB[kSpeedDialRecords * kSpeedDialRecordSize];
@@ -53,9 +54,7 @@ bool IsLeadByte(uint8_t c) {
 bool IsReplacedByBlank(uint8_t c) {
     return c == ',' || c == '"' || c == '\\' || c == '<' || c == '>';
 }
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using platform::IsDigit;
 bool IsDialChar(char c) {
     return IsDigit(c) || c == '#' || c == '*' || c == 'P' || c == '-' || c == 'M';
 }
@@ -124,17 +123,17 @@ void StoreNumber(SpeedDialText& record, uint8_t* target, const uint8_t* old) {
     }
 }
 
-// Copies a text of at most `chars` bytes into its field of `width` bytes: "," becomes a blank, the
+// Stores a text of at most `chars` bytes into its field of `width` bytes: "," becomes a blank, the
 // rest of the field is zero.
-void CopyText(uint8_t* to, const char* from, unsigned chars, unsigned width) {
-    std::memset(to, 0, width);
-    for (unsigned i = 0; i < chars && from[i] != '\0'; ++i)
-        to[i] = from[i] == ',' ? ' ' : static_cast<uint8_t>(from[i]);
+void StoreText(uint8_t* to, const char* from, unsigned chars, unsigned width) {
+    char* field = reinterpret_cast<char*>(to);
+    platform::CopyText(field, width, std::string_view(from, strnlen(from, chars)));
+    std::replace(field, field + chars, ',', ' ');
 }
 
 void StoreReadingAndName(const SpeedDialText& record, uint8_t* target, unsigned chars) {
-    CopyText(target + kSpeedDialReadingField, record.Reading, chars, kReadingField);
-    CopyText(target + kSpeedDialNameField, record.Name, chars, kNameField);
+    StoreText(target + kSpeedDialReadingField, record.Reading, chars, kReadingField);
+    StoreText(target + kSpeedDialNameField, record.Name, chars, kNameField);
 }
 
 void ClearFields(uint8_t* r) {
@@ -207,7 +206,7 @@ unsigned UseLength(const SpeedDialText& record) {
 // Stores the accepted use; a use of exactly three characters (counted by the caller, before any
 // rewrite) sets the record's group to "01" and its trunk group to 0.
 void AcceptUse(SpeedDialText& record, uint8_t* target, unsigned length) {
-    CopyText(target + kSpeedDialUseField, record.Use, kSpeedDialUseChars, kUseField);
+    StoreText(target + kSpeedDialUseField, record.Use, kSpeedDialUseChars, kUseField);
     if (length == kSpeedDialUseChars) {
         std::memcpy(record.Group, "01", kGroupField);
         record.TrunkGroup = 0;
@@ -215,7 +214,7 @@ void AcceptUse(SpeedDialText& record, uint8_t* target, unsigned length) {
 }
 
 void StoreGroup(const SpeedDialText& record, uint8_t* target) {
-    CopyText(target + kSpeedDialGroupField, record.Group, kSpeedDialGroupChars, kGroupField);
+    StoreText(target + kSpeedDialGroupField, record.Group, kSpeedDialGroupChars, kGroupField);
 }
 
 void StoreTrunkGroup(const SpeedDialText& record, uint8_t* target) {

@@ -13,13 +13,14 @@
 #include "engine/descriptors.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_services.h"
+#include "platform/text.h"
 
 int g_DsetNumberLength = 0;
 DsetKeptBlocks g_DsetKeptBlocks;
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::IsDigit;
 
 bool IsOneOf(int code, std::initializer_list<int> codes) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();

@@ -10,21 +10,17 @@
 #include "catalogue/key_assignments.h"
 #include "catalogue/speed_dial_store.h"
 #include "engine/terminal.h"
+#include "net/item_names.h"
 #include "platform/text.h"
 
 namespace {
 
 constexpr size_t kButtonValueChars = 63;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::EqualsIgnoringCase;
+using platform::IsLetter;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x | 0x20) == (y | 0x20);
-           });
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 std::string EscapeAttribute(std::string_view text) {
     std::string out;
@@ -41,12 +37,6 @@ std::string EscapeAttribute(std::string_view text) {
     return out;
 }
 
-int ScanNumber(std::string_view text, size_t& at, int digits) {
-    int value = 0;
-    for (int k = 0; k < digits && at < text.size() && IsDigit(text[at]); ++k, ++at) value = value * 10 + (text[at] - '0');
-    return value;
-}
-
 std::string Clip(std::string_view text) { return std::string(text.substr(0, kFormFieldValueChars)); }
 
 // A text field of a phone-book record, up to its NUL and at most a value's length.
@@ -56,16 +46,12 @@ std::string Field(const char (&field)[N]) {
 }
 
 // The READ command of a field name: as the page script builds it, but an "n" ends it with "##".
+// A command that reaches 60 characters ends there with "#".
 std::string FieldReadCommand(std::string_view name) {
-    std::string command = "*";
-    for (size_t at = 1; at < name.size() && command.size() < 60; ++at) {
-        const char c = name[at];
-        if (IsDigit(c)) command += c;
-        else if (c == 's') command += '#';
-        else if (c == 'n') return command + "##";
-        else if (c == ' ' || c == '"') break;
-    }
-    return command + "#";
+    constexpr size_t kLimit = 60;
+    const ItemReadCommand read = SplitItemReadCommand(name);
+    if (read.Head.size() >= kLimit) return read.Head.substr(0, kLimit) + "#";
+    return read.Head + (read.EndedByValueDigit ? "##" : "#");
 }
 
 int ReadCommandField(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
@@ -118,7 +104,7 @@ int ReadKeyField(std::string_view name, std::array<std::string, kFormFieldValues
 
 int ReadSpeedDialField(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
     size_t at = 1;
-    const int entry = ScanNumber(name, at, 3);
+    const int entry = ScanItemNumber(name, at, 3);
     SpeedDialText record{};
     if (ReadSpeedDial(static_cast<uint16_t>(entry), record) == 0) return -1;
     values[0] = Field(record.Number);
@@ -131,10 +117,10 @@ int ReadSpeedDialField(std::string_view name, std::array<std::string, kFormField
 
 int ReadExtensionField(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
     size_t at = 1;
-    const int block = ScanNumber(name, at, 3);
+    const int block = ScanItemNumber(name, at, 3);
     if (at >= name.size() || name[at] != '_') return -1;
     ++at;
-    const int port = ScanNumber(name, at, 3);
+    const int port = ScanItemNumber(name, at, 3);
     SpeedDialText record{};
     if (ReadExtensionBookEntry(static_cast<uint16_t>(block), static_cast<uint16_t>(port), record) == 0) return -1;
     values[0] = Field(record.Number);
@@ -148,8 +134,7 @@ class ValueCache {
   public:
     // The value of a field name: the value index from a final "n" and digit, else the first.
     std::optional<std::string> Lookup(std::string_view name) {
-        const size_t n = name.find('n');
-        const std::string command(name.substr(0, n));
+        const std::string command(ItemCommandPart(name));
         auto found = m_Values.find(command);
         if (found == m_Values.end()) {
             std::array<std::string, kFormFieldValues> values;
@@ -158,8 +143,8 @@ class ValueCache {
             for (int k = 0; k < count; ++k) kept.push_back(values[static_cast<size_t>(k)]);
             found = m_Values.emplace(command, std::move(kept)).first;
         }
-        size_t index = 0;
-        if (name.size() >= 2 && name[name.size() - 2] == 'n' && name.back() >= '1' && name.back() <= '9') index = static_cast<size_t>(name.back() - '1');
+        const int digit = ItemValueDigit(name);
+        const size_t index = digit >= 1 ? static_cast<size_t>(digit - 1) : 0;
         if (index >= found->second.size()) return std::nullopt;
         return found->second[index];
     }

@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace net {
@@ -88,6 +89,13 @@ protected:
     // The line reader of both RecvLine and the timed ReadLine: with `seconds` set, each byte is
     // waited for at most that long (no limit when 0 or less) and a time-out sets it to -1.
     int ReadLineBytes(char* buffer, int capacity, int* seconds);
+    // The receive loop of RecvWait and the timed body receive: waits 1 s, then receives up to
+    // `size` bytes in pieces of at most `piece`, each wait for data lasting at most `seconds` (no
+    // limit when 0 or less); stops early on an expired wait or the peer closing. After each piece
+    // `received`(offset, count) runs on the bytes it brought. Byte count, or -1 on a wait or
+    // receive error.
+    int ReceiveWaiting(uint8_t* bytes, int size, int seconds, int piece,
+                       const std::function<void(int offset, int count)>& received);
     // Deciphers received bytes unless the socket is plain.
     void DecipherReceived(void* data, int length);
     // The raw receive, no cipher.
