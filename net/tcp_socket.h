@@ -74,7 +74,6 @@ public:
     std::string GetPeerAddress() const;
     int GetLocalPort() const;
 
-    void SetOwnerWindow(void* window) { m_hOwnerWnd = window; }
     // Hooks a cipher (kept by the caller, may be null) to this socket and sets its mode.
     void SetCipher(CLinkCipher* cipher, CipherMode mode) {
         m_pCipher = cipher;
@@ -105,7 +104,6 @@ protected:
     int m_hSocket = -1;
     int m_nType = kStream;
     sockaddr_in m_Peer{};
-    void* m_hOwnerWnd = nullptr;
     CLinkCipher* m_pCipher = nullptr;
     CipherMode m_nCipherMode = kCipherPlain;
 };

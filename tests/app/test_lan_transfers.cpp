@@ -38,7 +38,7 @@ protected:
         // The real session on this test's listen port; the unit's address comes later, as the
         // host dialog gives it.
         g_App.m_MakeLinkSession = [this](QWidget* owner) {
-            auto link = std::make_unique<LinkSessionAdapter>(owner);
+            auto link = std::make_unique<LinkSessionAdapter>();
             link->Session().SetPeerAddresses("127.0.0.1", 1, "", m_PcPort);
             m_Link = link.get();
             return std::unique_ptr<LinkSessionPort>(std::move(link));
