@@ -40,6 +40,7 @@
 #include "tests/app/modal_driver.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -428,8 +429,8 @@ TEST_F(DataSettingTest, CommitsCopyAOnlyWhenSavingOrClosingWithTheDuplicateCheck
 }
 
 TEST_F(DataSettingTest, SavingAPhoneBookWritesTheWebEditsStagedInCopyA) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("data-setting-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder temp("data-setting");
+    const std::filesystem::path folder = temp.Path();
     platform::SetFreeDiskQuery({});
     ModalDriver driver;
     driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
@@ -456,7 +457,6 @@ TEST_F(DataSettingTest, SavingAPhoneBookWritesTheWebEditsStagedInCopyA) {
         std::string bytes;
         if (platform::ReadWholeFile(entry.path().string(), &bytes)) saved += bytes;
     }
-    std::filesystem::remove_all(folder);
     ASSERT_TRUE(ran);
     EXPECT_NE(saved.find("98765"), std::string::npos);
 }

@@ -15,6 +15,7 @@
 #include "app/transfer_postprocessing.h"
 #include "shell_fixture.h"
 #include "unit_transfers.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ class LanTransferTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        char pattern[] = "/tmp/lan_transfer_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
+        m_Folder = m_Temp.Path();
         m_SavedBase = g_BaseFolder;
         g_BaseFolder = m_Folder;
         g_OnlineMode = 1;
@@ -49,8 +48,6 @@ protected:
         m_Clock.Watch = nullptr;
         if (m_Unit) m_Unit->Abandon();
         g_BaseFolder = m_SavedBase;
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
         GetMenuLinks() = MenuLinks{};
         ShellTest::TearDown();
     }
@@ -111,6 +108,7 @@ protected:
 
     WatchingClock m_Clock;
     SessionView m_View;
+    testsupport::TempFolder m_Temp{"lan_transfer"};
     std::string m_Folder, m_SavedBase;
     int m_PcPort = 0;
     LinkSessionAdapter* m_Link = nullptr;

@@ -28,6 +28,7 @@
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
 #include "tests/support/box_recorder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -107,16 +108,13 @@ class DataFileIoTest : public ::testing::Test {
         SetLocalTimeSource(&FixedTime);
         platform::SetFileChooser(&chooser_);
         platform::SetFreeDiskQuery({});
-        std::string templ = std::string(::testing::TempDir()) + "datafiles.XXXXXX";
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ + "/";
+        dir_ = temp_.Path() + "/";
         g_DataFileFolder.clear();
     }
     void TearDown() override {
         platform::SetFileChooser(nullptr);
         platform::SetFreeDiskQuery({});
         SetLocalTimeSource(nullptr);
-        std::filesystem::remove_all(dir_);
     }
 
     void Save(int kind, const std::string& name) {
@@ -155,6 +153,7 @@ class DataFileIoTest : public ::testing::Test {
     RecordingSink sink_;
     QueueChooser chooser_;
     RecordingControls controls_;
+    testsupport::TempFolder temp_{"datafiles"};
     std::string dir_;
 };
 

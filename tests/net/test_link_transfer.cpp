@@ -17,6 +17,7 @@
 #include "net/link_session.h"
 #include "platform/atomic_file.h"
 #include "tests/support/test_main_unit.h"
+#include "tests/support/temp_folder.h"
 
 namespace net {
 namespace {
@@ -41,9 +42,7 @@ class LinkTransfer : public ::testing::Test {
 protected:
     void SetUp() override {
         InitDataImage();
-        char pattern[] = "/tmp/link_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Work = pattern;
+        m_Work = m_Temp.Path();
         m_Session.SetWorkFolder(m_Work + "/");
         m_PcPort = testunit::FreeLoopbackPort();
 
@@ -94,8 +93,6 @@ protected:
 
     void TearDown() override {
         SetLinkFiles(std::move(m_SavedHooks));
-        std::error_code error;
-        std::filesystem::remove_all(m_Work, error);
     }
 
     std::unique_ptr<testunit::TestMainUnit> StartUnit(testunit::UnitConfig config = {}) {
@@ -125,6 +122,7 @@ protected:
     testunit::BoxRecorder m_Boxes;
     testunit::ProgressRecorder m_Progress;
     CLinkSession m_Session;
+    testsupport::TempFolder m_Temp{"link_test"};
     std::string m_Work;
     int m_PcPort = 0;
     int m_FailGroup = -1;

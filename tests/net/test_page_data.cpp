@@ -20,6 +20,7 @@
 #include "engine/terminal.h"
 #include "net/page_data.h"
 #include "tests/net/test_page_values.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -264,8 +265,8 @@ TEST_F(PageData, EveryCommandNameIsACatalogueSetting) {
 // Every page of the page set, with the rows its pages take, parses as a script: converted from
 // Shift-JIS with iconv and checked by node.
 TEST_F(PageData, EveryPageParsesAsJavaScript) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("page_scripts_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder temp("page_scripts");
+    const std::filesystem::path dir = temp.Path();
     std::vector<std::string> files;
     for (int i = 0; i < kPageLists; ++i) {
         const std::string id(PageListId(i));
@@ -296,7 +297,6 @@ TEST_F(PageData, EveryPageParsesAsJavaScript) {
         std::filesystem::copy_file(dir / file, js);
         EXPECT_EQ(std::system(("node --check '" + js + "'").c_str()), 0) << file;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
