@@ -169,6 +169,138 @@ struct TagState {
     int Dropping = 0;
 };
 
+// The end of the token that starts at `at`: a comment, a quoted string, a ">" with the text up to
+// the next "<", an unquoted attribute value (when one is due), a run of letters or of white
+// space, else the one character. npos for a comment or a quoted string that does not end.
+size_t TokenEnd(std::string_view t, size_t at, bool valueDue) {
+    const char c = t[at];
+    size_t end = at + 1;
+    if (c == '<' && t.substr(at, 4) == "<!--") {
+        const size_t close = t.find("-->", at + 4);
+        return close == std::string_view::npos ? close : close + 3;
+    } else if (c == '"' || c == '\'') {
+        const size_t close = t.find(c, at + 1);
+        return close == std::string_view::npos ? close : close + 1;
+    } else if (c == '>') {
+        const size_t next = t.find('<', at + 1);
+        return next == std::string_view::npos ? t.size() : next;
+    } else if (valueDue && !IsSpace(c)) {
+        while (end < t.size() && !IsSpace(t[end]) && t[end] != '>') ++end;
+    } else if (IsLetter(c)) {
+        while (end < t.size() && IsLetter(t[end])) ++end;
+    } else if (IsSpace(c)) {
+        while (end < t.size() && IsSpace(t[end])) ++end;
+    }
+    return end;
+}
+
+std::string Unquoted(char c, std::string_view token) {
+    return (c == '"' || c == '\'') ? std::string(token.substr(1, token.size() - 2)) : std::string(token);
+}
+
+// Follows the tags token by token; a form control's value attribute is held back and written,
+// filled, at the end of its tag.
+class FormTagRewriter {
+  public:
+    explicit FormTagRewriter(std::ostream& out) : m_Out(out) {}
+
+    bool InTag() const { return m_Tag.InTag; }
+
+    // Takes the token that starts with `c` (`before`: the last character of the token before
+    // it); whether the token is copied to the output.
+    bool Take(char c, std::string_view token, char before) {
+        if (c == '<' && token.size() == 1) {
+            m_Tag = TagState{};
+            m_Tag.InTag = true;
+            return true;
+        }
+        if (c == '>') {
+            if (m_Tag.InTag) m_Out << ValueAttribute();
+            m_Tag = TagState{};
+            return true;
+        }
+        return !m_Tag.InTag || TakeInTag(c, token, before);
+    }
+
+  private:
+    bool TakeInTag(char c, std::string_view token, char before) {
+        TagState& tag = m_Tag;
+        if (tag.Dropping == 1 && c == '=' && token.size() == 1) {
+            tag.Dropping = 2;
+            return false;
+        }
+        if (tag.Dropping == 2) {
+            tag.Value = Unquoted(c, token);
+            tag.HasValue = true;
+            tag.Dropping = 3;
+            return false;
+        }
+        if (tag.Dropping == 3 && IsSpace(c)) {
+            tag.Dropping = 0;  // the white space after the value goes with it
+            return false;
+        }
+        tag.Dropping = 0;
+        if (IsLetter(c) && !tag.ElementNamed && before == '<') {
+            tag.ElementNamed = true;
+            if (EqualsIgnoringCase(token, "input")) tag.Kind = Element::Input;
+            else if (EqualsIgnoringCase(token, "select")) tag.Kind = Element::Select;
+            else if (EqualsIgnoringCase(token, "option")) tag.Kind = Element::Option;
+        } else if (tag.Kind != Element::None && IsLetter(c) && before != '=') {
+            tag.Attr = EqualsIgnoringCase(token, "type")    ? Attribute::Type
+                       : EqualsIgnoringCase(token, "name")  ? Attribute::Name
+                       : EqualsIgnoringCase(token, "value") ? Attribute::Value
+                                                            : Attribute::None;
+            if (tag.Attr == Attribute::Value && (tag.Kind == Element::Input || tag.Kind == Element::Option)) {
+                tag.Dropping = 1;
+                return false;
+            }
+        } else if (before == '=' && tag.Kind != Element::None) {
+            const std::string value = Unquoted(c, token);
+            if (tag.Attr == Attribute::Type) tag.Type = value;
+            else if (tag.Attr == Attribute::Name) tag.Name = value;
+            else if (tag.Attr == Attribute::Value) {
+                tag.Value = value;
+                tag.HasValue = true;
+            }
+        }
+        return true;
+    }
+
+    // The value attribute of the tag that ends, with "checked" or "selected" when the setting's
+    // value is the control's.
+    std::string ValueAttribute() {
+        const TagState& tag = m_Tag;
+        const bool lookedUp = (tag.Kind == Element::Input && (EqualsIgnoringCase(tag.Type, "radio") ||
+                                                              EqualsIgnoringCase(tag.Type, "checkbox") ||
+                                                              EqualsIgnoringCase(tag.Type, "text"))) ||
+                              tag.Kind == Element::Select;
+        const std::optional<std::string> current = lookedUp && !tag.Name.empty() ? m_Cache.Lookup(tag.Name) : std::nullopt;
+        if (tag.Kind == Element::Select) m_SelectValue = current;
+        std::string attribute;
+        if (tag.Kind == Element::Input && !tag.Type.empty()) {
+            if (EqualsIgnoringCase(tag.Type, "radio") || EqualsIgnoringCase(tag.Type, "checkbox")) {
+                attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
+                if (current && *current == tag.Value) attribute += " checked ";
+            } else if (EqualsIgnoringCase(tag.Type, "text")) {
+                attribute = " value=\"" + EscapeAttribute(current.value_or("")) + "\"";
+            } else if (EqualsIgnoringCase(tag.Type, "button") || EqualsIgnoringCase(tag.Type, "submit")) {
+                attribute = " value=\"" + EscapeAttribute(tag.Value.substr(0, kButtonValueChars)) + "\"";
+            } else {
+                attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
+            }
+        } else if (tag.Kind == Element::Option) {
+            attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
+            if (m_SelectValue && *m_SelectValue == tag.Value) attribute += " selected ";
+        }
+        return attribute;
+    }
+
+    std::ostream& m_Out;
+    ValueCache m_Cache;
+    TagState m_Tag;
+    std::optional<std::string> m_SelectValue;  // the setting's value for the options of the last select
+};
+
 }  // namespace
 
 int LookupFormFieldValue(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
@@ -187,108 +319,15 @@ int FillFormTemplate(std::string_view t, std::ostream& out) {
     size_t at = t.find('<');
     out << t.substr(0, at);
     if (at == std::string_view::npos) return 0;
-    ValueCache cache;
-    TagState tag;
-    std::optional<std::string> selectValue;
+    FormTagRewriter tags(out);
     char before = '\0';  // the last character of the previous token
-
     while (at < t.size()) {
         const char c = t[at];
-        size_t end = at + 1;
-        std::string_view token;
-        if (c == '<' && t.substr(at, 4) == "<!--") {
-            const size_t close = t.find("-->", at + 4);
-            if (close == std::string_view::npos) return 0;
-            end = close + 3;
-        } else if (c == '"' || c == '\'') {
-            const size_t close = t.find(c, at + 1);
-            if (close == std::string_view::npos) return 0;
-            end = close + 1;
-        } else if (c == '>') {
-            const size_t next = t.find('<', at + 1);
-            end = next == std::string_view::npos ? t.size() : next;
-        } else if (before == '=' && tag.InTag && !IsSpace(c)) {
-            while (end < t.size() && !IsSpace(t[end]) && t[end] != '>') ++end;  // an unquoted value
-        } else if (IsLetter(c)) {
-            while (end < t.size() && IsLetter(t[end])) ++end;
-        } else if (IsSpace(c)) {
-            while (end < t.size() && IsSpace(t[end])) ++end;
-        }
-        token = t.substr(at, end - at);
+        const size_t end = TokenEnd(t, at, before == '=' && tags.InTag());
+        if (end == std::string_view::npos) return 0;
+        const std::string_view token = t.substr(at, end - at);
         at = end;
-
-        bool copy = true;
-        if (c == '<' && token.size() == 1) {
-            tag = TagState{};
-            tag.InTag = true;
-        } else if (c == '>') {
-            if (tag.InTag) {
-                const bool lookedUp = (tag.Kind == Element::Input && (EqualsIgnoringCase(tag.Type, "radio") ||
-                                                                      EqualsIgnoringCase(tag.Type, "checkbox") ||
-                                                                      EqualsIgnoringCase(tag.Type, "text"))) ||
-                                      tag.Kind == Element::Select;
-                const std::optional<std::string> current =
-                    lookedUp && !tag.Name.empty() ? cache.Lookup(tag.Name) : std::nullopt;
-                if (tag.Kind == Element::Select) selectValue = current;
-                std::string attribute;
-                if (tag.Kind == Element::Input && !tag.Type.empty()) {
-                    if (EqualsIgnoringCase(tag.Type, "radio") || EqualsIgnoringCase(tag.Type, "checkbox")) {
-                        attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
-                        if (current && *current == tag.Value) attribute += " checked ";
-                    } else if (EqualsIgnoringCase(tag.Type, "text")) {
-                        attribute = " value=\"" + EscapeAttribute(current.value_or("")) + "\"";
-                    } else if (EqualsIgnoringCase(tag.Type, "button") || EqualsIgnoringCase(tag.Type, "submit")) {
-                        attribute = " value=\"" + EscapeAttribute(tag.Value.substr(0, kButtonValueChars)) + "\"";
-                    } else {
-                        attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
-                    }
-                } else if (tag.Kind == Element::Option) {
-                    attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
-                    if (selectValue && *selectValue == tag.Value) attribute += " selected ";
-                }
-                out << attribute;
-            }
-            tag = TagState{};
-        } else if (tag.InTag) {
-            if (tag.Dropping == 1 && c == '=' && token.size() == 1) {
-                tag.Dropping = 2;
-                copy = false;
-            } else if (tag.Dropping == 2) {
-                tag.Value = (c == '"' || c == '\'') ? std::string(token.substr(1, token.size() - 2)) : std::string(token);
-                tag.HasValue = true;
-                tag.Dropping = 3;
-                copy = false;
-            } else if (tag.Dropping == 3 && IsSpace(c)) {
-                tag.Dropping = 0;  // the white space after the value goes with it
-                copy = false;
-            } else {
-                tag.Dropping = 0;
-            }
-            if (copy && IsLetter(c) && !tag.ElementNamed && before == '<') {
-                tag.ElementNamed = true;
-                if (EqualsIgnoringCase(token, "input")) tag.Kind = Element::Input;
-                else if (EqualsIgnoringCase(token, "select")) tag.Kind = Element::Select;
-                else if (EqualsIgnoringCase(token, "option")) tag.Kind = Element::Option;
-            } else if (copy && tag.Kind != Element::None && IsLetter(c) && before != '=') {
-                tag.Attr = EqualsIgnoringCase(token, "type")    ? Attribute::Type
-                           : EqualsIgnoringCase(token, "name")  ? Attribute::Name
-                           : EqualsIgnoringCase(token, "value") ? Attribute::Value
-                                                                : Attribute::None;
-                if (tag.Attr == Attribute::Value && (tag.Kind == Element::Input || tag.Kind == Element::Option)) {
-                    tag.Dropping = 1;
-                    copy = false;
-                }
-            } else if (copy && before == '=' && tag.Kind != Element::None) {
-                const std::string value = (c == '"' || c == '\'') ? std::string(token.substr(1, token.size() - 2)) : std::string(token);
-                if (tag.Attr == Attribute::Type) tag.Type = value;
-                else if (tag.Attr == Attribute::Name) tag.Name = value;
-                else if (tag.Attr == Attribute::Value) {
-                    tag.Value = value;
-                    tag.HasValue = true;
-                }
-            }
-        }
-        if (copy) out << token;
+        if (tags.Take(c, token, before)) out << token;
         before = token.empty() ? before : token.back();
     }
     return 0;
