@@ -29,6 +29,7 @@
 #include "platform/ui_services.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/temp_folder.h"
+#include "tests/catalogue/phone_book_fixture.h"
 
 namespace {
 
@@ -196,14 +197,7 @@ TEST_F(DataFileIoTest, KeyFileRoundTripOnChangedKeys) {
 
 SpeedDialText Entry(const char* number, const char* name, const char* reading, const char* use, const char* group,
                    char trunk) {
-    SpeedDialText r{};
-    std::strcpy(r.Number, number);
-    std::strcpy(r.Name, name);
-    std::strcpy(r.Reading, reading);
-    std::strcpy(r.Use, use);
-    std::strcpy(r.Group, group);
-    r.TrunkGroup = trunk;
-    return r;
+    return phone_book_fixture::Text(number, reading, name, use, group, static_cast<uint8_t>(trunk));
 }
 
 // Names with 0x5C trail bytes ("ソ表"), "<" and "&" (the store keeps no angle brackets); a

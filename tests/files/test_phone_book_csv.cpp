@@ -10,6 +10,7 @@
 #include "engine/image.h"
 #include "files/phone_book_csv.h"
 #include "files_fixture.h"
+#include "tests/catalogue/phone_book_fixture.h"
 
 namespace {
 
@@ -167,13 +168,7 @@ protected:
     }
     static void Store(uint16_t entry, const char* number, const char* name, const char* reading, const char* use,
                       const char* group, char trunk) {
-        SpeedDialText r{};
-        std::strcpy(r.Number, number);
-        std::strcpy(r.Name, name);
-        std::strcpy(r.Reading, reading);
-        std::strcpy(r.Use, use);
-        std::strcpy(r.Group, group);
-        r.TrunkGroup = trunk;
+        SpeedDialText r = phone_book_fixture::Text(number, reading, name, use, group, static_cast<uint8_t>(trunk));
         ASSERT_EQ(StoreSpeedDial(entry, r), 1);
     }
     static std::string SpeedDialCsv() {
