@@ -211,7 +211,6 @@ bool CDataSettingDlg::StartServer() {
     auto server = std::make_unique<net::CEasyHttpServer>(Lock());
     server->SetPort(setup.Port);
     server->SetDocumentRoot(setup.DocumentRoot.empty() ? DefaultDocumentRoot() : setup.DocumentRoot);
-    server->SetOwnerWindow(this);
     server->SetIndexPage(kIndexPage);
     server->SetWarningSink(&m_Warnings);
     server->SetDataWork(setup.DataWork);

@@ -54,7 +54,7 @@ LinkSessionPort& Session(QWidget* owner) {
     CDataSettingApp* app = GetApp();
     if (app->m_pLinkSession == nullptr) {
         app->m_pLinkSession = app->m_MakeLinkSession ? app->m_MakeLinkSession(owner)
-                                                     : std::make_unique<LinkSessionAdapter>(owner);
+                                                     : std::make_unique<LinkSessionAdapter>();
     }
     return *app->m_pLinkSession;
 }

@@ -46,7 +46,6 @@ public:
 // g_SpeedDialSendSelection.
 class LinkSessionAdapter : public LinkSessionPort {
 public:
-    explicit LinkSessionAdapter(void* owner = nullptr) : m_Session(owner) {}
     void SetUnitAddress(const std::string& host, int port) override {
         m_Session.SetUnitAddress(host, port);
     }

@@ -99,7 +99,7 @@ void CMainMenuDlg::OnInitDialog() {
     CDataSettingApp* app = GetApp();
     if (app->m_pLinkSession == nullptr) {
         app->m_pLinkSession = app->m_MakeLinkSession ? app->m_MakeLinkSession(this)
-                                                     : std::make_unique<LinkSessionAdapter>(this);
+                                                     : std::make_unique<LinkSessionAdapter>();
     }
 }
 

@@ -85,21 +85,29 @@ constexpr Caption kExtensionCaptions[] = {
     {"NaiNameTitle", " 内線名称 "}, {"NaiYomiTitle", " ヨミガナ "},
 };
 
-// A field of a phone-book line: its columns, first to last. The trunk group of a speed-dial line
-// stands right after the group's end (kTrunkAfterGroup).
+// A field of a phone-book line: its first column and how many columns it takes. The trunk group of
+// a speed-dial line stands right after the group's end (kTrunkAfterGroup), one column.
 struct LineField {
     const char* Object;
-    uint32_t First, Last;
+    uint32_t First, Columns;
 };
 constexpr uint32_t kTrunkAfterGroup = UINT32_MAX;
 constexpr LineField kSpeedDialFields[] = {
-    {"Short", 0, 3},  {"TelNO", 4, 27}, {"Kanji", 28, 47},          {"Kana", 49, 68},
-    {"Use", 70, 72},  {"Tan_grp", 74, 75}, {"Gai_grp", kTrunkAfterGroup, kTrunkAfterGroup},
+    {"Short", kSpeedDialLineEntryColumn, kSpeedDialLineEntryDigits},
+    {"TelNO", kSpeedDialLineNumberColumn, kSpeedDialLineNumberChars},
+    {"Kanji", kSpeedDialLineNameColumn, kSpeedDialLineNameChars},
+    {"Kana", kSpeedDialLineReadingColumn, kSpeedDialLineReadingChars},
+    {"Use", kSpeedDialLineUseColumn, kSpeedDialLineUseChars},
+    {"Tan_grp", kSpeedDialLineGroupColumn, kSpeedDialLineGroupChars},
+    {"Gai_grp", kTrunkAfterGroup, 1},
 };
+// The sheet's name box takes one column less than the line's name field.
 constexpr LineField kExtensionFields[] = {
-    {"Short", 0, 2}, {"NaiNo", 3, 6}, {"NaiName", 8, 18}, {"NaiYomi", 21, 30}};
-constexpr uint32_t kSpeedDialGroupColumn = kSpeedDialLineGroupColumn;
-constexpr uint32_t kSpeedDialGroupChars = kSpeedDialLineGroupChars;
+    {"Short", kExtensionLinePortColumn, kExtensionLinePortDigits},
+    {"NaiNo", kExtensionLineNumberColumn, kExtensionLineNumberChars},
+    {"NaiName", kExtensionLineNameColumn, kExtensionLineNameChars - 1},
+    {"NaiYomi", kExtensionLineReadingColumn, kExtensionLineReadingChars},
+};
 constexpr uint16_t kFirstExtensionPort = 101;
 
 // Shift-JIS bytes to UTF-8; plain ASCII as it is.
@@ -109,16 +117,15 @@ std::string ToUtf8(std::string_view bytes) {
     return std::string(bytes);
 }
 
-// Columns first to last of a line, up to a zero byte, never ending inside a double-byte character.
-std::string_view Columns(const LineRecord& line, uint32_t first, uint32_t last) {
-    const std::string_view field(line.Text + first, strnlen(line.Text + first, last - first + 1));
+// `columns` columns of a line from `first`, up to a zero byte, never ending inside a double-byte
+// character.
+std::string_view Columns(const LineRecord& line, uint32_t first, uint32_t columns) {
+    const std::string_view field(line.Text + first, strnlen(line.Text + first, columns));
     return field.substr(0, platform::Cp932CutLength(field, field.size()));
 }
 
 uint32_t TrunkGroupColumn(const LineRecord& line) {
-    for (uint32_t c = kSpeedDialGroupColumn; c < kSpeedDialGroupColumn + kSpeedDialGroupChars; ++c)
-        if (line.Text[c] == '\0') return c + 1;
-    return kSpeedDialGroupColumn + kSpeedDialGroupChars + 1;
+    return SpeedDialLineTrunkGroupColumn(strnlen(line.Field(kSpeedDialLineGroupColumn), kSpeedDialLineGroupChars));
 }
 
 // The four-digit program code at the display column, or -1.
@@ -283,8 +290,7 @@ int FillPhoneBookSheets(SheetPage& page, const std::string& date, const Caption 
             const LineRecord& record = g_LineBuffer[line];
             for (const LineField& f : fields) {
                 const uint32_t first = f.First == kTrunkAfterGroup ? TrunkGroupColumn(record) : f.First;
-                const uint32_t last = f.First == kTrunkAfterGroup ? first : f.Last;
-                if (!page.Set(Numbered(f.Object, n), ToUtf8(Columns(record, first, last)))) return 0;
+                if (!page.Set(Numbered(f.Object, n), ToUtf8(Columns(record, first, f.Columns)))) return 0;
             }
             ++line;
         }

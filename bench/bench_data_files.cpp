@@ -17,6 +17,7 @@
 #include "files/xml_reader.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_services.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -42,11 +43,8 @@ constexpr Kind kKinds[] = {{kDataFileSettings, "bench.dat1"},
                            {kDataFileExtensionBook, "bench.dat4"}};
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "bench_data_files.XXXXXX").string();
-        if (mkdtemp(templ.data()) == nullptr) abort();
-        return templ + "/";
-    }();
+    static const testsupport::TempFolder temp("bench_data_files");
+    static const std::string folder = temp.Path() + "/";
     return folder;
 }
 

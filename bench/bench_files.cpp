@@ -12,14 +12,10 @@
 #include "engine/startup.h"
 #include "files/dset_files.h"
 #include "files/record_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-std::string BenchFolder() {
-    char pattern[] = "/tmp/bench_files_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir != nullptr ? std::string(dir) + "/" : std::string("/tmp/");
-}
 
 void FillSpeedDial() {
     InitDataImage();
@@ -31,39 +27,39 @@ void FillSpeedDial() {
         std::memcpy(r.Use, "1", 2);
         std::memcpy(r.Group, "01", 3);
         r.TrunkGroup = 0;
-        StoreSpeedDial(entry, r.Bytes());
+        StoreSpeedDial(entry, r);
     }
 }
 
 void BM_ExportSpeedDialCsv(benchmark::State& state) {
     FillSpeedDial();
-    const std::string folder = BenchFolder();
+    const testsupport::TempFolder temp("bench_files");
+    const std::string folder = temp.Path() + "/";
     g_WorkFolderPtr = folder;
     g_RecordFileNamePtr = "sys-tan.txt";
     for (auto _ : state) benchmark::DoNotOptimize(ExportRecordFile(kRecordFileSpeedDial));
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder + "sys-tan.txt"));
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ExportSpeedDialCsv)->Unit(benchmark::kMillisecond);
 
 void BM_ImportSpeedDialCsv(benchmark::State& state) {
     FillSpeedDial();
-    const std::string folder = BenchFolder();
+    const testsupport::TempFolder temp("bench_files");
+    const std::string folder = temp.Path() + "/";
     g_WorkFolderPtr = folder;
     g_RecordFileNamePtr = "sys-tan.txt";
     ExportRecordFile(kRecordFileSpeedDial);
     for (auto _ : state) benchmark::DoNotOptimize(ImportRecordFile(kRecordFileSpeedDial));
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ImportSpeedDialCsv)->Unit(benchmark::kMillisecond);
 
 void BM_WriteAllDsetFiles(benchmark::State& state) {
     InitDataImage();
-    const std::string folder = BenchFolder();
+    const testsupport::TempFolder temp("bench_files");
+    const std::string folder = temp.Path() + "/";
     for (auto _ : state) {
         for (int group = 0; group <= 9; ++group) benchmark::DoNotOptimize(WriteDsetFiles(group, folder, 0, 0));
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WriteAllDsetFiles)->Unit(benchmark::kMillisecond);
 

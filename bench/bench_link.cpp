@@ -11,20 +11,9 @@
 #include "net/link_cipher.h"
 #include "net/link_session.h"
 #include "tests/support/test_main_unit.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-struct WorkFolder {
-    std::string Path;
-    WorkFolder() {
-        char pattern[] = "/tmp/link_bench_XXXXXX";
-        Path = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-    }
-    ~WorkFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(Path, error);
-    }
-};
 
 // One session per iteration against a new test main unit.
 template <typename Transfer>
@@ -42,9 +31,9 @@ void RunSessions(benchmark::State& state, net::CLinkSession& session, testunit::
 void BM_LinkUploadSession(benchmark::State& state) {
     InitDataImage();
     testunit::FakeClockGuard clock;
-    WorkFolder work;
+    const testsupport::TempFolder work("link_bench");
     net::CLinkSession session;
-    session.SetWorkFolder(work.Path);
+    session.SetWorkFolder(work.Path());
     testunit::UnitConfig config;
     config.Password = "7350";
     for (const char* name : net::g_UnitReceiveFiles)
@@ -57,9 +46,9 @@ BENCHMARK(BM_LinkUploadSession)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_LinkDownloadSession(benchmark::State& state) {
     InitDataImage();
     testunit::FakeClockGuard clock;
-    WorkFolder work;
+    const testsupport::TempFolder work("link_bench");
     net::CLinkSession session;
-    session.SetWorkFolder(work.Path);
+    session.SetWorkFolder(work.Path());
     if (session.BuildUnitDataFiles() != 1) state.SkipWithError("build failed");
     testunit::UnitConfig config;
     config.Password = "7350";

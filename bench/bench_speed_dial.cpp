@@ -45,7 +45,7 @@ void BM_StoreWholeSpeedDialBook(benchmark::State& state) {
     const std::vector<SpeedDialText> book = FullBook();
     std::vector<SpeedDialText> work = book;
     for (unsigned e = 0; e < kSpeedDialEntries; ++e)
-        StoreSpeedDial(static_cast<uint16_t>(e), work[e].Bytes());
+        StoreSpeedDial(static_cast<uint16_t>(e), work[e]);
     for (auto _ : state) {
         state.PauseTiming();
         if (!over) {
@@ -55,7 +55,7 @@ void BM_StoreWholeSpeedDialBook(benchmark::State& state) {
         work = book;
         state.ResumeTiming();
         for (unsigned e = 0; e < kSpeedDialEntries; ++e)
-            benchmark::DoNotOptimize(StoreSpeedDial(static_cast<uint16_t>(e), work[e].Bytes()));
+            benchmark::DoNotOptimize(StoreSpeedDial(static_cast<uint16_t>(e), work[e]));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSpeedDialEntries);
@@ -66,7 +66,7 @@ void BM_RenderSpeedDialList(benchmark::State& state) {
     ResetBook();
     std::vector<SpeedDialText> work = FullBook();
     for (unsigned e = 0; e < kSpeedDialEntries; ++e)
-        StoreSpeedDial(static_cast<uint16_t>(e), work[e].Bytes());
+        StoreSpeedDial(static_cast<uint16_t>(e), work[e]);
     for (auto _ : state) {
         benchmark::DoNotOptimize(RenderSpeedDialList(0));
         benchmark::ClobberMemory();

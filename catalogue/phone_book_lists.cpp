@@ -51,15 +51,15 @@ int RenderSpeedDialList(uint16_t first) {
     const unsigned end = SpeedDialTableEntries();
     for (unsigned entry = first; entry < end; ++entry) {
         SpeedDialText r{};
-        ReadSpeedDial(static_cast<uint16_t>(entry), r.Bytes());
+        ReadSpeedDial(static_cast<uint16_t>(entry), r);
         LineRecord& line = g_LineBuffer[entry];
-        PutDigits(line, kSpeedDialLineEntryColumn, entry, 4);
+        PutDigits(line, kSpeedDialLineEntryColumn, entry, kSpeedDialLineEntryDigits);
         PutField(line, kSpeedDialLineNumberColumn, r.Number, kSpeedDialLineNumberChars);
         PutField(line, kSpeedDialLineNameColumn, r.Name, kSpeedDialLineNameChars);
         PutField(line, kSpeedDialLineReadingColumn, r.Reading, kSpeedDialLineReadingChars);
         PutField(line, kSpeedDialLineUseColumn, r.Use, kSpeedDialLineUseChars);
         const size_t group = PutField(line, kSpeedDialLineGroupColumn, r.Group, kSpeedDialLineGroupChars);
-        line.Text[kSpeedDialLineGroupColumn + 1 + group] = r.TrunkGroup;
+        line.Text[SpeedDialLineTrunkGroupColumn(group)] = r.TrunkGroup;
     }
     return 1;
 }
@@ -73,9 +73,9 @@ int RenderExtensionList(uint16_t first, int /*unused*/) {
     for (uint16_t port = start; port <= kLastExtensionPort && n < kExtensionListLines;
          port = NextListPort(port)) {
         LineRecord& line = g_LineBuffer[n++];
-        PutDigits(line, kExtensionLinePortColumn, port, 3);
+        PutDigits(line, kExtensionLinePortColumn, port, kExtensionLinePortDigits);
         SpeedDialText r{};
-        if (ReadExtensionBookEntry(0, port, r.Bytes()) == 0) continue;
+        if (ReadExtensionBookEntry(0, port, r) == 0) continue;
         PutField(line, kExtensionLineNumberColumn, r.Number, kExtensionLineNumberChars);
         PutField(line, kExtensionLineNameColumn, r.Name, kExtensionLineNameChars);
         PutField(line, kExtensionLineReadingColumn, r.Reading, kExtensionLineReadingChars);

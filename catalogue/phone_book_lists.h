@@ -2,10 +2,12 @@
 // entry or port, and the entry count of a list. The phone-book files and sheets read these lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Speed-dial line n = entry n.
-inline constexpr unsigned kSpeedDialLineEntryColumn = 0;   // four digits
+inline constexpr unsigned kSpeedDialLineEntryColumn = 0;
+inline constexpr unsigned kSpeedDialLineEntryDigits = 4;
 inline constexpr unsigned kSpeedDialLineNumberColumn = 4;  // up to 24 dial characters
 inline constexpr unsigned kSpeedDialLineNumberChars = 24;
 inline constexpr unsigned kSpeedDialLineNameColumn = 28;  // up to 20 bytes
@@ -18,10 +20,14 @@ inline constexpr unsigned kSpeedDialLineGroupColumn = 74;  // up to 2 characters
 inline constexpr unsigned kSpeedDialLineGroupChars = 2;
 // The trunk-group digit stands right after the group: column 77 after a two-character group,
 // 76 after a one-character group (whose NUL is at 75).
+constexpr unsigned SpeedDialLineTrunkGroupColumn(size_t groupChars) {
+    return kSpeedDialLineGroupColumn + 1 + static_cast<unsigned>(groupChars);
+}
 inline constexpr unsigned kSpeedDialListLines = 10001;  // line 10,000 stays blank
 
 // Extension line, one per port in list order from line 0.
-inline constexpr unsigned kExtensionLinePortColumn = 0;    // three digits
+inline constexpr unsigned kExtensionLinePortColumn = 0;
+inline constexpr unsigned kExtensionLinePortDigits = 3;
 inline constexpr unsigned kExtensionLineNumberColumn = 3;  // up to 4 characters
 inline constexpr unsigned kExtensionLineNumberChars = 4;
 inline constexpr unsigned kExtensionLineNameColumn = 8;  // up to 12 bytes

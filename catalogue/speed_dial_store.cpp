@@ -7,6 +7,7 @@
 #include "catalogue/command_runner.h"
 #include "engine/directories.h"
 #include "engine/terminal.h"
+#include "platform/text.h"
 
 uint8_t g_SpeedDialCopyA[kSpeedDialRecords * kSpeedDialRecordSize];
 uint8_t g_SpeedDialCopyB[kSpeedDialRecords * kSpeedDialRecordSize];
@@ -53,9 +54,7 @@ bool IsLeadByte(uint8_t c) {
 bool IsReplacedByBlank(uint8_t c) {
     return c == ',' || c == '"' || c == '\\' || c == '<' || c == '>';
 }
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using platform::IsDigit;
 bool IsDialChar(char c) {
     return IsDigit(c) || c == '#' || c == '*' || c == 'P' || c == '-' || c == 'M';
 }
@@ -64,8 +63,8 @@ bool IsDialChar(char c) {
 
 // Name: the five characters become blanks; the byte after a lead byte is left alone. Scans the
 // field's own 20 bytes and stops at its NUL.
-void CheckName(char* record) {
-    uint8_t* name = U(record + kSpeedDialNameField);
+void CheckName(SpeedDialText& record) {
+    uint8_t* name = U(record.Name);
     for (unsigned i = 0; i < kSpeedDialNameChars && name[i] != 0; ++i) {
         if (IsLeadByte(name[i])) {
             ++i;  // the second byte of the character; a NUL there still ends the name
@@ -78,11 +77,11 @@ void CheckName(char* record) {
 
 // Reading: the five characters become blanks; a byte 0x80-0xA0 puts the reading stored before the
 // call back into the record.
-void CheckReading(char* record, const uint8_t* old) {
-    uint8_t* reading = U(record + kSpeedDialReadingField);
+void CheckReading(SpeedDialText& record, const uint8_t* old) {
+    uint8_t* reading = U(record.Reading);
     for (unsigned i = 0; i < kSpeedDialReadingChars && reading[i] != 0; ++i) {
         if (reading[i] >= 0x80 && reading[i] <= 0xA0) {
-            std::memcpy(reading, old + kSpeedDialReadingField, kReadingField);
+            std::memcpy(record.Reading, old + kSpeedDialReadingField, kReadingField);
             return;
         }
         if (IsReplacedByBlank(reading[i])) reading[i] = ' ';
@@ -91,8 +90,8 @@ void CheckReading(char* record, const uint8_t* old) {
 
 // Number: blanks from the first NUL to the 24th character; true when every character before it
 // is a dial character.
-bool CheckNumber(char* record, bool checkCharacters) {
-    char* number = record + kSpeedDialNumberField;
+bool CheckNumber(SpeedDialText& record, bool checkCharacters) {
+    char* number = record.Number;
     unsigned end = 0;
     while (end < kSpeedDialNumberChars && number[end] != '\0') ++end;
     std::memset(number + end, ' ', kSpeedDialNumberChars - end);
@@ -104,8 +103,8 @@ bool CheckNumber(char* record, bool checkCharacters) {
 }
 
 // Packs the checked number into `stored` (25 bytes); where a byte comes out 0 the text is cut.
-void PackNumber(char* record, uint8_t* stored) {
-    char* number = record + kSpeedDialNumberField;
+void PackNumber(SpeedDialText& record, uint8_t* stored) {
+    char* number = record.Number;
     std::memset(stored, 0, kNumberField);
     for (unsigned i = 0; i < kSpeedDialNumberChars; i += 2) {
         const uint8_t b =
@@ -116,7 +115,7 @@ void PackNumber(char* record, uint8_t* stored) {
 }
 
 // Checks and stores the number: packed when valid, the old bytes when not.
-void StoreNumber(char* record, uint8_t* target, const uint8_t* old) {
+void StoreNumber(SpeedDialText& record, uint8_t* target, const uint8_t* old) {
     if (CheckNumber(record, true)) {
         PackNumber(record, target);
     } else {
@@ -124,17 +123,17 @@ void StoreNumber(char* record, uint8_t* target, const uint8_t* old) {
     }
 }
 
-// Copies a text of at most `chars` bytes into its field of `width` bytes: "," becomes a blank, the
+// Stores a text of at most `chars` bytes into its field of `width` bytes: "," becomes a blank, the
 // rest of the field is zero.
-void CopyText(uint8_t* to, const char* from, unsigned chars, unsigned width) {
-    std::memset(to, 0, width);
-    for (unsigned i = 0; i < chars && from[i] != '\0'; ++i)
-        to[i] = from[i] == ',' ? ' ' : static_cast<uint8_t>(from[i]);
+void StoreText(uint8_t* to, const char* from, unsigned chars, unsigned width) {
+    char* field = reinterpret_cast<char*>(to);
+    platform::CopyText(field, width, std::string_view(from, strnlen(from, chars)));
+    std::replace(field, field + chars, ',', ' ');
 }
 
-void StoreReadingAndName(const char* record, uint8_t* target, unsigned chars) {
-    CopyText(target + kSpeedDialReadingField, record + kSpeedDialReadingField, chars, kReadingField);
-    CopyText(target + kSpeedDialNameField, record + kSpeedDialNameField, chars, kNameField);
+void StoreReadingAndName(const SpeedDialText& record, uint8_t* target, unsigned chars) {
+    StoreText(target + kSpeedDialReadingField, record.Reading, chars, kReadingField);
+    StoreText(target + kSpeedDialNameField, record.Name, chars, kNameField);
 }
 
 void ClearFields(uint8_t* r) {
@@ -195,31 +194,31 @@ bool PlaceInList(int s, int entry) {
 
 // ---- The use step shared by the stores.
 
-bool UseStepRuns(const char* record) {
-    const char* use = record + kSpeedDialUseField;
+bool UseStepRuns(const SpeedDialText& record) {
+    const char* use = record.Use;
     return IsDigit(use[0]) || IsDigit(use[1]) || IsDigit(use[2]) || (use[2] == '\0' && use[3] == '\0');
 }
 
-unsigned UseLength(const char* record) {
-    return static_cast<unsigned>(strnlen(record + kSpeedDialUseField, kUseField));
+unsigned UseLength(const SpeedDialText& record) {
+    return static_cast<unsigned>(strnlen(record.Use, kUseField));
 }
 
 // Stores the accepted use; a use of exactly three characters (counted by the caller, before any
 // rewrite) sets the record's group to "01" and its trunk group to 0.
-void AcceptUse(char* record, uint8_t* target, unsigned length) {
-    CopyText(target + kSpeedDialUseField, record + kSpeedDialUseField, kSpeedDialUseChars, kUseField);
+void AcceptUse(SpeedDialText& record, uint8_t* target, unsigned length) {
+    StoreText(target + kSpeedDialUseField, record.Use, kSpeedDialUseChars, kUseField);
     if (length == kSpeedDialUseChars) {
-        std::memcpy(record + kSpeedDialGroupField, "01", kGroupField);
-        record[kSpeedDialTrunkGroupField] = 0;
+        std::memcpy(record.Group, "01", kGroupField);
+        record.TrunkGroup = 0;
     }
 }
 
-void StoreGroup(const char* record, uint8_t* target) {
-    CopyText(target + kSpeedDialGroupField, record + kSpeedDialGroupField, kSpeedDialGroupChars, kGroupField);
+void StoreGroup(const SpeedDialText& record, uint8_t* target) {
+    StoreText(target + kSpeedDialGroupField, record.Group, kSpeedDialGroupChars, kGroupField);
 }
 
-void StoreTrunkGroup(const char* record, uint8_t* target) {
-    target[kSpeedDialTrunkGroupField] = static_cast<uint8_t>(record[kSpeedDialTrunkGroupField]) & 0x07;
+void StoreTrunkGroup(const SpeedDialText& record, uint8_t* target) {
+    target[kSpeedDialTrunkGroupField] = static_cast<uint8_t>(record.TrunkGroup) & 0x07;
 }
 
 void RaiseUsageError(unsigned entry) {
@@ -239,11 +238,11 @@ struct UseStepResult {
     bool UsageError = false;
 };
 
-UseStepResult RunUseStep(unsigned entry, char* record, uint8_t* target, UsePath path) {
+UseStepResult RunUseStep(unsigned entry, SpeedDialText& record, uint8_t* target, UsePath path) {
     UseStepResult r;
     if (!UseStepRuns(record)) return r;
     const unsigned length = UseLength(record);
-    const int v = SpeedDialUseValue(record + kSpeedDialUseField);
+    const int v = SpeedDialUseValue(record.Use);
     const int s = StationList(v);
     const bool checked = path != UsePath::Current && HasNumber(target);
     if (v >= 0 && v <= 7) {
@@ -251,8 +250,8 @@ UseStepResult RunUseStep(unsigned entry, char* record, uint8_t* target, UsePath 
         r.Accepted = true;
         r.UsageError = v == 0 && checked;
         if (v > 0 && path == UsePath::Staged) {  // the plain value: "003" becomes "3"
-            record[kSpeedDialUseField] = static_cast<char>('0' + v);
-            record[kSpeedDialUseField + 1] = '\0';
+            record.Use[0] = static_cast<char>('0' + v);
+            record.Use[1] = '\0';
         }
     } else if (s >= 0) {
         r.Accepted = PlaceInList(s, static_cast<int>(entry));
@@ -284,10 +283,10 @@ void IndexText(const uint8_t* stored, char* text) {
 }
 
 // Duplicate check of a number just stored into copy A against every other entry of the table.
-void CheckDuplicates(unsigned entry, const char* record) {
+void CheckDuplicates(unsigned entry, const SpeedDialText& record) {
     const uint8_t* stored = Entry(g_SpeedDialCopyA, entry);
     if (!HasNumber(stored)) return;
-    const int use = SpeedDialUseValue(record + kSpeedDialUseField);
+    const int use = SpeedDialUseValue(record.Use);
     const unsigned entries = SpeedDialTableEntries();
     for (unsigned k = 0; k < entries; ++k) {
         const uint8_t* other = Entry(g_SpeedDialCopyA, k);
@@ -303,33 +302,39 @@ void CheckDuplicates(unsigned entry, const char* record) {
     }
 }
 
-uint8_t ReadFrom(const uint8_t* area, uint16_t entry, char* out, bool defaultGroup) {
-    std::memset(out, 0, kSpeedDialUnusedField);
-    std::memset(out + kSpeedDialUseField, 0, kSpeedDialTrunkGroupField - kSpeedDialUseField);
-    out[kSpeedDialTrunkGroupField] = '0';
+// Clears the number, reading and name of a text record (the unused bytes stay as they are).
+void ClearTexts(SpeedDialText& out) {
+    std::memset(out.Number, 0, sizeof out.Number);
+    std::memset(out.Reading, 0, sizeof out.Reading);
+    std::memset(out.Name, 0, sizeof out.Name);
+}
+
+// Copies a stored text of at most `chars` bytes, up to its NUL, into the head of `to`.
+void ReadText(char* to, const uint8_t* stored, unsigned chars) {
+    std::memcpy(to, stored, strnlen(reinterpret_cast<const char*>(stored), chars));
+}
+
+uint8_t ReadFrom(const uint8_t* area, uint16_t entry, SpeedDialText& out, bool defaultGroup) {
+    ClearTexts(out);
+    std::memset(out.Use, 0, sizeof out.Use);
+    std::memset(out.Group, 0, sizeof out.Group);
+    out.TrunkGroup = '0';
     if (entry >= kSpeedDialEntries) return 0;
     const uint8_t* stored = area + entry * kSpeedDialRecordSize;
 
-    UnpackSpeedDialDigits(stored, out + kSpeedDialNumberField);
+    UnpackSpeedDialDigits(stored, out.Number);
     for (unsigned i = 0; i < kSpeedDialNumberChars; ++i) {
-        if (out[i] == ' ') out[i] = '\0';
+        if (out.Number[i] == ' ') out.Number[i] = '\0';
     }
-    std::memcpy(
-        out + kSpeedDialReadingField, stored + kSpeedDialReadingField,
-        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialReadingField), kSpeedDialReadingChars));
-    std::memcpy(out + kSpeedDialNameField, stored + kSpeedDialNameField,
-                strnlen(reinterpret_cast<const char*>(stored + kSpeedDialNameField), kSpeedDialNameChars));
-    out[kSpeedDialUseField] = '0';
-    const size_t useLength =
-        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialUseField), kSpeedDialUseChars);
-    if (useLength > 0) std::memcpy(out + kSpeedDialUseField, stored + kSpeedDialUseField, useLength);
-    const size_t groupLength =
-        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialGroupField), kSpeedDialGroupChars);
-    if (groupLength > 0)
-        std::memcpy(out + kSpeedDialGroupField, stored + kSpeedDialGroupField, groupLength);
+    ReadText(out.Reading, stored + kSpeedDialReadingField, kSpeedDialReadingChars);
+    ReadText(out.Name, stored + kSpeedDialNameField, kSpeedDialNameChars);
+    out.Use[0] = '0';
+    ReadText(out.Use, stored + kSpeedDialUseField, kSpeedDialUseChars);
+    if (stored[kSpeedDialGroupField] != 0)
+        ReadText(out.Group, stored + kSpeedDialGroupField, kSpeedDialGroupChars);
     else if (defaultGroup)
-        std::memcpy(out + kSpeedDialGroupField, "01", 2);
-    out[kSpeedDialTrunkGroupField] = static_cast<char>(stored[kSpeedDialTrunkGroupField] + '0');
+        std::memcpy(out.Group, "01", 2);
+    out.TrunkGroup = static_cast<char>(stored[kSpeedDialTrunkGroupField] + '0');
     return 1;
 }
 
@@ -363,7 +368,7 @@ bool KeepsOldGroup(const uint8_t* stored) {
 
 }  // namespace
 
-uint8_t StoreSpeedDial(uint16_t entry, char* record) {
+uint8_t StoreSpeedDial(uint16_t entry, SpeedDialText& record) {
     if (!InTable(entry)) return 0;
     uint8_t* target = Entry(g_SpeedDialArea, entry);
     uint8_t old[kSpeedDialRecordSize];
@@ -381,17 +386,17 @@ uint8_t StoreSpeedDial(uint16_t entry, char* record) {
         // The caller's record tells the group and trunk group the entry keeps: its own for a
         // system-wide use, else those of a station entry.
         if (KeepsOldGroup(old)) {
-            std::memcpy(record + kSpeedDialGroupField, old + kSpeedDialGroupField, kGroupField);
-            record[kSpeedDialTrunkGroupField] = static_cast<char>(old[kSpeedDialTrunkGroupField]);
+            std::memcpy(record.Group, old + kSpeedDialGroupField, kGroupField);
+            record.TrunkGroup = static_cast<char>(old[kSpeedDialTrunkGroupField]);
         } else {
-            std::memcpy(record + kSpeedDialGroupField, "01", kGroupField);
-            record[kSpeedDialTrunkGroupField] = 0;
+            std::memcpy(record.Group, "01", kGroupField);
+            record.TrunkGroup = 0;
         }
         return 2;
     }
 
     StoreGroup(record, target);
-    const auto trunk = static_cast<uint8_t>(record[kSpeedDialTrunkGroupField]);
+    const auto trunk = static_cast<uint8_t>(record.TrunkGroup);
     target[kSpeedDialTrunkGroupField] = trunk <= 7 ? trunk : 0;
 
     if (HasNumber(target)) {
@@ -403,7 +408,7 @@ uint8_t StoreSpeedDial(uint16_t entry, char* record) {
     return 1;
 }
 
-uint8_t StoreSpeedDialTo(uint16_t entry, char* record, uint8_t /*target: copy A*/) {
+uint8_t StoreSpeedDialTo(uint16_t entry, SpeedDialText& record, uint8_t /*target: copy A*/) {
     if (!InTable(entry)) return 0;
     uint8_t* target = Entry(g_SpeedDialCopyA, entry);
     uint8_t old[kSpeedDialRecordSize];
@@ -426,7 +431,7 @@ uint8_t StoreSpeedDialTo(uint16_t entry, char* record, uint8_t /*target: copy A*
     return 1;
 }
 
-uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
+uint8_t StoreSpeedDialStaged(uint16_t entry, SpeedDialText& record, uint8_t targetFlag) {
     if (!InTable(entry)) return 0;
     uint8_t* target = Entry(g_SpeedDialCopyB, entry);
     uint8_t* pending = Entry(g_SpeedDialPendingUse, entry);
@@ -439,8 +444,7 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
     StoreNumber(record, target, old);
     StoreReadingAndName(record, target, kSpeedDialNameChars);
 
-    const bool blank = record[kSpeedDialNumberField] == '\0' && record[kSpeedDialNameField] == '\0' &&
-                       record[kSpeedDialReadingField] == '\0';
+    const bool blank = record.Number[0] == '\0' && record.Name[0] == '\0' && record.Reading[0] == '\0';
     if (blank) {
         std::memset(target + kSpeedDialUseField, 0, kSpeedDialRecordSize - kSpeedDialUseField);
     } else {
@@ -449,7 +453,7 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
         if (use.ListFull) {
             // The request waits for room in the station's list: the block re-store takes it up.
             std::memcpy(pending, target, kSpeedDialRecordSize);
-            std::memcpy(pending + kSpeedDialUseField, record + kSpeedDialUseField, kSpeedDialUseChars);
+            std::memcpy(pending + kSpeedDialUseField, record.Use, kSpeedDialUseChars);
             pending[kSpeedDialUseField + kSpeedDialUseChars] = 0;
             std::memcpy(pending + kPendingMarkerField, "NG", kPendingMarkerChars);
         }
@@ -459,8 +463,7 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
     }
 
     // Deletion: use "0" with no number.
-    if (std::strncmp(record + kSpeedDialUseField, "0", kUseField) == 0 &&
-        record[kSpeedDialNumberField] == '\0') {
+    if (std::strncmp(record.Use, "0", kUseField) == 0 && record.Number[0] == '\0') {
         ClearFields(target);
         result = 0;
         if (g_SpeedDialUsageErrorEntry == entry) {
@@ -477,7 +480,7 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
     const unsigned first = entry - entry % kBlockEntries;
     for (unsigned e = first; e <= entry; ++e) {
         SpeedDialText r{};
-        ReadSpeedDialCopyB(static_cast<uint16_t>(e), r.Bytes());
+        ReadSpeedDialCopyB(static_cast<uint16_t>(e), r);
         uint8_t* p = Entry(g_SpeedDialPendingUse, e);
         if (std::memcmp(p + kPendingMarkerField, "NG", kPendingMarkerChars) == 0) {
             const int s =
@@ -492,7 +495,7 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
                 r = SpeedDialText{};
             }
         }
-        StoreSpeedDialTo(static_cast<uint16_t>(e), r.Bytes(), targetFlag);
+        StoreSpeedDialTo(static_cast<uint16_t>(e), r, targetFlag);
     }
     return result;
 }
@@ -500,13 +503,13 @@ uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t targetFlag) {
 // ---------------------------------------------------------------------------------------------
 // Reads
 // ---------------------------------------------------------------------------------------------
-uint8_t ReadSpeedDial(uint16_t entry, char* out) {
+uint8_t ReadSpeedDial(uint16_t entry, SpeedDialText& out) {
     return ReadFrom(g_SpeedDialArea, entry, out, true);
 }
-uint8_t ReadSpeedDialCopyA(uint16_t entry, char* out) {
+uint8_t ReadSpeedDialCopyA(uint16_t entry, SpeedDialText& out) {
     return ReadFrom(g_SpeedDialCopyA, entry, out, false);
 }
-uint8_t ReadSpeedDialCopyB(uint16_t entry, char* out) {
+uint8_t ReadSpeedDialCopyB(uint16_t entry, SpeedDialText& out) {
     return ReadFrom(g_SpeedDialCopyB, entry, out, false);
 }
 
@@ -526,7 +529,7 @@ bool ExtensionPortHeld(uint16_t port) {
 }
 }  // namespace
 
-uint8_t StoreExtensionBookEntry(uint16_t block, uint16_t port, char* record) {
+uint8_t StoreExtensionBookEntry(uint16_t block, uint16_t port, SpeedDialText& record) {
     if (!ExtensionPortHeld(port)) return 0;
     uint8_t* target = ExtensionBookRecord(g_SpeedDialArea, block, ExtensionBookSlot(port));
     if (target == nullptr) return 0;
@@ -542,8 +545,8 @@ uint8_t StoreExtensionBookEntry(uint16_t block, uint16_t port, char* record) {
     return 1;
 }
 
-uint8_t ReadExtensionBookEntry(uint16_t block, uint16_t port, char* out) {
-    std::memset(out, 0, kSpeedDialUnusedField);
+uint8_t ReadExtensionBookEntry(uint16_t block, uint16_t port, SpeedDialText& out) {
+    ClearTexts(out);
     if (!ExtensionPortHeld(port) || (IsSmallCapacity() && port >= 601)) return 0;
     const uint8_t* stored = ExtensionBookRecord(g_SpeedDialArea, block, ExtensionBookSlot(port));
     if (stored == nullptr) return 0;
@@ -558,15 +561,11 @@ uint8_t ReadExtensionBookEntry(uint16_t block, uint16_t port, char* out) {
         for (unsigned i = 0; i < kNumberChars && kNumberColumn + i < length; ++i) {
             const char c = line[kNumberColumn + i];
             if (c == 'c' || c == '\0') break;
-            out[kSpeedDialNumberField + i] = c;
+            out.Number[i] = c;
         }
     }
-    std::memcpy(
-        out + kSpeedDialReadingField, stored + kSpeedDialReadingField,
-        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialReadingField), kExtensionBookTextChars));
-    std::memcpy(
-        out + kSpeedDialNameField, stored + kSpeedDialNameField,
-        strnlen(reinterpret_cast<const char*>(stored + kSpeedDialNameField), kExtensionBookTextChars));
+    ReadText(out.Reading, stored + kSpeedDialReadingField, kExtensionBookTextChars);
+    ReadText(out.Name, stored + kSpeedDialNameField, kExtensionBookTextChars);
     return 1;
 }
 

@@ -42,28 +42,28 @@ extern int32_t g_SpeedDialDuplicateCount;
 // Value of a use text: three characters digit by digit, one character its digit, else 0.
 int SpeedDialUseValue(const char* use);
 
-// ---- Speed-dial stores. `record` is a 79-byte text record; the stores also use it as working
-// storage (checked texts, the values actually stored).
+// ---- Speed-dial stores. `record` is a text record; the stores also use it as working storage
+// (checked texts, the values actually stored).
 // Into the current area, with the number and name indexes: 1 stored, 0 refused (entry beyond the
 // table), 2 refused by the use rule (the station list is full; the entry is as it was).
-uint8_t StoreSpeedDial(uint16_t entry, char* record);
+uint8_t StoreSpeedDial(uint16_t entry, SpeedDialText& record);
 // Block re-store into copy A (target 0, the only target): 1 stored, 0 refused.
-uint8_t StoreSpeedDialTo(uint16_t entry, char* record, uint8_t target);
+uint8_t StoreSpeedDialTo(uint16_t entry, SpeedDialText& record, uint8_t target);
 // Web store while the duplicate check is on (target 0): 1 stored with a usage error, else 0.
-uint8_t StoreSpeedDialStaged(uint16_t entry, char* record, uint8_t target);
+uint8_t StoreSpeedDialStaged(uint16_t entry, SpeedDialText& record, uint8_t target);
 
-// ---- Reads into a 79-byte text record: 1 read, 0 refused (entry above 9,999).
-uint8_t ReadSpeedDial(uint16_t entry, char* out);
-uint8_t ReadSpeedDialCopyA(uint16_t entry, char* out);
-uint8_t ReadSpeedDialCopyB(uint16_t entry, char* out);
+// ---- Reads into a text record: 1 read, 0 refused (entry above 9,999).
+uint8_t ReadSpeedDial(uint16_t entry, SpeedDialText& out);
+uint8_t ReadSpeedDialCopyA(uint16_t entry, SpeedDialText& out);
+uint8_t ReadSpeedDialCopyB(uint16_t entry, SpeedDialText& out);
 
 // ---- Extension phone book (block 0, the slot of the port).
 // Slot 0-151 of a port (101-158, 301-378, 601-616), 255 for none.
 uint8_t ExtensionBookSlot(uint16_t port);
 // 1 stored, 0 refused.
-uint8_t StoreExtensionBookEntry(uint16_t block, uint16_t port, char* record);
+uint8_t StoreExtensionBookEntry(uint16_t block, uint16_t port, SpeedDialText& record);
 // Extension number (from a code-082 read), name and reading: 1 read, 0 refused.
-uint8_t ReadExtensionBookEntry(uint16_t block, uint16_t port, char* out);
+uint8_t ReadExtensionBookEntry(uint16_t block, uint16_t port, SpeedDialText& out);
 
 // ---- Working copies: direction 0 takes the snapshot (current area into A and B); any other
 // direction commits copy A's speed-dial table into the current area.

@@ -137,7 +137,7 @@ int ReadDialDigits(WebItemLocation& l) {
     return 0;
 }
 
-int CopyText(WebItemLocation& l, bool shiftJis) {
+int CopyLeafText(WebItemLocation& l, bool shiftJis) {
     unsigned produced = 0;
     const unsigned size = l.TextSize;
     for (unsigned b = 0; b < l.LeafBytes && l.Address[b] != 0 && produced < size; ++b) {
@@ -262,5 +262,5 @@ int CopyRawItem(WebItemLocation&) { return 0; }
 
 int ConvertDialDigitItem(WebItemLocation& l) { return l.Mode == kWebItemRead ? ReadDialDigits(l) : (l.Mode == kWebItemLocate ? 0 : -1); }
 int ConvertReadOnlyDigitItem(WebItemLocation& l) { return ConvertDialDigitItem(l); }
-int ConvertShiftJisItem(WebItemLocation& l) { return l.Mode == kWebItemRead ? CopyText(l, true) : (l.Mode == kWebItemLocate ? 0 : -1); }
-int ConvertAsciiItem(WebItemLocation& l) { return l.Mode == kWebItemRead ? CopyText(l, false) : (l.Mode == kWebItemLocate ? 0 : -1); }
+int ConvertShiftJisItem(WebItemLocation& l) { return l.Mode == kWebItemRead ? CopyLeafText(l, true) : (l.Mode == kWebItemLocate ? 0 : -1); }
+int ConvertAsciiItem(WebItemLocation& l) { return l.Mode == kWebItemRead ? CopyLeafText(l, false) : (l.Mode == kWebItemLocate ? 0 : -1); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/image.h"
@@ -26,20 +27,28 @@ inline constexpr unsigned kSpeedDialGroupChars = 2;
 inline constexpr unsigned kSpeedDialTrunkGroupField = 78;
 inline constexpr unsigned kExtensionBookTextChars = 10;  // name and reading of an extension
 
-// The text form as fields, for callers that fill or read records by name.
+// The text form as fields: the stores and reads take it, and their callers fill and read it by
+// name.
 struct SpeedDialText {
-    char Number[25];
-    char Reading[21];
-    char Name[21];
-    char Unused[4];
-    char Use[4];
-    char Group[3];
+    char Number[kSpeedDialNumberChars + 1];
+    char Reading[kSpeedDialReadingChars + 1];
+    char Name[kSpeedDialNameChars + 1];
+    char Unused[kSpeedDialUseField - kSpeedDialUnusedField];
+    char Use[kSpeedDialUseChars + 1];
+    char Group[kSpeedDialGroupChars + 1];
     char TrunkGroup;
 
     char* Bytes() { return reinterpret_cast<char*>(this); }
     const char* Bytes() const { return reinterpret_cast<const char*>(this); }
 };
 static_assert(sizeof(SpeedDialText) == kSpeedDialRecordSize);
+static_assert(offsetof(SpeedDialText, Number) == kSpeedDialNumberField);
+static_assert(offsetof(SpeedDialText, Reading) == kSpeedDialReadingField);
+static_assert(offsetof(SpeedDialText, Name) == kSpeedDialNameField);
+static_assert(offsetof(SpeedDialText, Unused) == kSpeedDialUnusedField);
+static_assert(offsetof(SpeedDialText, Use) == kSpeedDialUseField);
+static_assert(offsetof(SpeedDialText, Group) == kSpeedDialGroupField);
+static_assert(offsetof(SpeedDialText, TrunkGroup) == kSpeedDialTrunkGroupField);
 
 // ---- Dial characters: nibble 0 ends a number (a blank when packing).
 struct SpeedDialDigitRow {

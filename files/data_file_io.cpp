@@ -22,6 +22,7 @@
 #include "platform/atomic_file.h"
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
+#include "platform/text.h"
 
 int g_DataFileSaveMode = 0;
 int g_DataFileKind = kDataFileSettings;
@@ -52,14 +53,8 @@ void Warn(const char* text, const char* title = kDataFileErrorTitle) {
     platform::ShowErrorBox(text, title);
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        if (Lower(text[text.size() - suffix.size() + i]) != Lower(suffix[i])) return false;
-    }
-    return true;
+    return text.size() >= suffix.size() && platform::EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 struct ChosenFile {

@@ -13,13 +13,14 @@
 #include "engine/descriptors.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_services.h"
+#include "platform/text.h"
 
 int g_DsetNumberLength = 0;
 DsetKeptBlocks g_DsetKeptBlocks;
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::IsDigit;
 
 bool IsOneOf(int code, std::initializer_list<int> codes) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -105,6 +106,67 @@ const std::string& Code9419Lines() {
 
 std::string CodeText(const char* line, uint32_t codeChars) { return std::string(line + 1, codeChars); }
 
+// The field widths of a code. The rows of a code come one after another: the widths of the last
+// code are kept.
+struct CodeWidths {
+    const CommandDescriptor* Table = nullptr;
+    int Code = -1;
+    int Fields = 0;
+    int Widths[16] = {};
+
+    int Width(int k) const { return k >= 0 && k < Fields ? Widths[k] : 0; }
+};
+const CodeWidths& WidthsOf(int code) {
+    static CodeWidths last;
+    if (last.Table != g_CommandDescriptors || last.Code != code) {
+        last.Table = g_CommandDescriptors;
+        last.Code = code;
+        std::memset(last.Widths, 0, sizeof last.Widths);
+        last.Fields = GetFieldWidths(code, last.Widths);
+    }
+    return last;
+}
+
+// Where an item of a code departs from the common rules.
+struct DsetQuirks {
+    bool HexLetters = false;         // A-F (either case) are value digits
+    bool KeepsLetters = false;       // letters are kept, "c " ends the item, "- " opens the value
+    bool IndexCommaAfterS = false;   // a "," between index digits after an "s" writes "_" (else nothing)
+    bool IndexCommaAsValue = false;  // a "," between index digits before any "s" writes "@" (else "_")
+    int BlankWidth = 0;              // blanks of an empty value (0: the field's width)
+};
+struct DsetQuirkRow {
+    int Code;
+    DsetQuirks Quirks;
+};
+constexpr DsetQuirkRow kDsetQuirks[] = {
+    {3, {.KeepsLetters = true}},
+    {110, {.IndexCommaAfterS = true}},
+    {160, {.IndexCommaAfterS = true}},
+    {180, {.IndexCommaAfterS = true}},
+    {305, {.IndexCommaAfterS = true}},
+    {310, {.IndexCommaAfterS = true}},
+    {311, {.IndexCommaAfterS = true}},
+    {312, {.IndexCommaAfterS = true}},
+    {313, {.IndexCommaAfterS = true}},
+    {360, {.IndexCommaAsValue = true}},
+    {366, {.IndexCommaAfterS = true}},
+    {9272, {.IndexCommaAsValue = true}},
+    {9307, {.IndexCommaAsValue = true}},
+    {9311, {.IndexCommaAsValue = true}},
+    {9334, {.IndexCommaAsValue = true}},
+    {9337, {.IndexCommaAsValue = true}},
+    {9401, {.BlankWidth = 12}},
+    {9520, {.HexLetters = true}},
+};
+const DsetQuirks& QuirksOf(int code) {
+    static constexpr DsetQuirks kNone{};
+    for (const DsetQuirkRow& row : kDsetQuirks) {
+        if (row.Code == code) return row.Quirks;
+    }
+    return kNone;
+}
+
 }  // namespace
 
 int CheckDsetValue(const char* line, std::string_view) {
@@ -122,21 +184,8 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
     if (equals == nullptr || static_cast<size_t>(equals - text) >= strnlen(text, kDsetLineColumns)) return "--P,";
 
     const int code = CodeNumber(codeText);
-    // The rows of a code come one after another: the widths of the last code are kept.
-    static struct {
-        const CommandDescriptor* Table = nullptr;
-        int Code = -1;
-        int Fields = 0;
-        int Widths[16] = {};
-    } last;
-    if (last.Table != g_CommandDescriptors || last.Code != code) {
-        last.Table = g_CommandDescriptors;
-        last.Code = code;
-        std::memset(last.Widths, 0, sizeof last.Widths);
-        last.Fields = GetFieldWidths(code, last.Widths);
-    }
-    const int fields = last.Fields;
-    auto width = [&](int k) { return k >= 0 && k < fields ? last.Widths[k] : 0; };
+    const CodeWidths& widths = WidthsOf(code);
+    const DsetQuirks& quirks = QuirksOf(code);
 
     PatchEmptyValue(text, code);
     std::string item;
@@ -151,16 +200,11 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
     for (size_t i = static_cast<size_t>(equals - text) + 1; i < end; ++i) {
         const char c = text[i];
         const char next = i + 1 < end ? text[i + 1] : '\0';
-        if (IsDigit(c)) {
+        if (IsDigit(c) || (quirks.HexLetters && platform::HexDigitValue(c) >= 0)) {
             item += c;
             continue;
         }
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (code == 9520 && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) {
-            item += c;
-            continue;
-        }
-        if (code == 3 && letter) {
+        if (quirks.KeepsLetters && platform::IsLetter(c)) {
             if (c == 'c' && next == ' ') {
                 item += ',';
                 return item;
@@ -170,16 +214,16 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
         }
         if (c == '-') {
             if (next == ' ') {
-                if (code == 3) {
+                if (quirks.KeepsLetters) {
                     if (i + 2 < end && text[i + 2] == ' ') return std::string();
                     item += "- ";
                     valuePart = true;
                     firstDash = false;
                     continue;
                 }
-                if (width(k) > 0) {
+                if (widths.Width(k) > 0) {
                     item += '@';
-                    if (fields > 0) item.append(code == 9401 ? 12 : width(k), ' ');
+                    if (widths.Fields > 0) item.append(quirks.BlankWidth > 0 ? quirks.BlankWidth : widths.Width(k), ' ');
                 }
                 item += ',';
                 return item;
@@ -187,7 +231,7 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
             if (next == '-' && i + 2 < end && text[i + 2] == 'P') {
                 item += "@--P";
                 i += 2;
-            } else if (code == 3 && !firstDash) {
+            } else if (quirks.KeepsLetters && !firstDash) {
                 item += '-';
             } else {
                 item += '@';
@@ -204,14 +248,14 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
                 item += 's';
                 sNoted = true;
             } else if (sNoted) {
-                if (IsOneOf(code, {110, 160, 180, 305, 310, 311, 312, 313, 366})) item += '_';
+                if (quirks.IndexCommaAfterS) item += '_';
             } else {
-                item += IsOneOf(code, {360, 9272, 9307, 9311, 9334, 9337}) ? '@' : '_';
+                item += quirks.IndexCommaAsValue ? '@' : '_';
             }
             continue;
         }
         if (c == 'c') {
-            if (!IsDigit(text[i - 1])) item.append(width(k), ' ');
+            if (!IsDigit(text[i - 1])) item.append(widths.Width(k), ' ');
             item += ',';
             return item;
         }

@@ -13,6 +13,7 @@
 #include "engine/conversions.h"
 #include "engine/terminal.h"
 #include "platform/cp932.h"
+#include "platform/text.h"
 
 int g_PhoneBookCsvMode = 0;
 
@@ -27,7 +28,8 @@ std::string_view LineField(const char* line, unsigned column, unsigned chars) {
     return std::string_view(line + column, strnlen(line + column, chars));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::CopyText;
+using platform::IsDigit;
 
 // Cut to `limit` bytes, one less when the last byte kept would be the first half of a double-byte
 // character: the run of lead-range bytes that ends at the last byte, counted backwards, is odd.
@@ -49,11 +51,6 @@ std::string Reading(std::string_view field) {
         out += (ch == '"' || ch == '\\' || ch == '<' || ch == '>') ? ' ' : ch;
     }
     return out;
-}
-
-void CopyText(char* field, size_t store, std::string_view text) {
-    std::memset(field, 0, store);
-    if (!text.empty()) std::memcpy(field, text.data(), std::min(text.size(), store - 1));
 }
 
 // Splits CSV text into lines: CR LF ends a line, a CR followed by anything else is data. A line
@@ -300,7 +297,7 @@ int ParseSpeedDialCsv(size_t byteCount) {
     const size_t limit = sizeof g_LineBuffer;
     const std::string_view text(g_LineBuffer[0].Text, std::min(byteCount, limit));
     ParseSpeedDialCsvText(text, g_ListSize, g_PhoneBookCsvMode,
-                          [](uint16_t entry, SpeedDialText& record) { return StoreSpeedDial(entry, record.Bytes()); });
+                          [](uint16_t entry, SpeedDialText& record) { return StoreSpeedDial(entry, record); });
     return 0;
 }
 
@@ -308,7 +305,7 @@ int ParseExtensionCsv(size_t byteCount) {
     const size_t limit = sizeof g_LineBuffer;
     const std::string_view text(g_LineBuffer[0].Text, std::min(byteCount, limit));
     ParseExtensionCsvText(text, [](uint16_t port, SpeedDialText& record) {
-        StoreExtensionBookEntry(0, port, record.Bytes());
+        StoreExtensionBookEntry(0, port, record);
         if (port < 100 || port > 999) return;  // the command takes the port as three digits
         char command[48];
         std::snprintf(command, sizeof command, "*082%03u%s#", port, record.Number);

@@ -13,10 +13,11 @@
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/ui_services.h"
+#include "platform/text.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::IsDigit;
 
 // Entry lines of a CSV as the record files write it: the user record and the header are skipped,
 // then every line (up to its line feed, which is dropped) whose first character is a digit.

@@ -8,10 +8,9 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "platform/text.h"
 
 namespace {
-
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool IsAscii(std::string_view text) {
     for (const char c : text) {
@@ -26,11 +25,6 @@ std::optional<std::string> ToUtf8(std::string_view bytes) {
     return platform::Cp932ToUtf8(bytes);
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsXmlSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // Collects every element below `node` by name, in document order.
 void IndexElements(xmlNode* node, std::unordered_map<std::string, std::vector<xmlNode*>>& index) {
@@ -47,7 +41,7 @@ std::string XmlNodeList::Text(size_t i) const {
     if (i >= nodes_.size()) return {};
     xmlChar* content = xmlNodeGetContent(nodes_[i]);
     if (content == nullptr) return {};
-    const std::string_view utf8 = Trim(reinterpret_cast<const char*>(content));
+    const std::string_view utf8 = platform::Trim(reinterpret_cast<const char*>(content));
     std::string text = IsAscii(utf8) ? std::string(utf8) : platform::Utf8ToCp932(utf8).value_or(std::string());
     xmlFree(content);
     return text;

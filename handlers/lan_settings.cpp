@@ -2,10 +2,11 @@
 
 #include "engine/field_codecs.h"
 #include "engine/terminal_numbers.h"
+#include "platform/text.h"
 
 namespace {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::IsDigit;
 
 uint8_t ParseNo157(char h, char d1, char d2) {
     if (!IsDigit(h) || !IsDigit(d1) || !IsDigit(d2)) return kTerminalRefused;

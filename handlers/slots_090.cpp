@@ -7,6 +7,7 @@
 #include "engine/references.h"
 #include "handlers/entry48_settings.h"
 #include "handlers/handler_common.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -281,8 +282,6 @@ bool PortBelongsToGroup(uint8_t port, unsigned group) {
     return record != nullptr && ((record[kPortGroupBits + group / 8] >> (group % 8)) & 1) != 0;
 }
 
-inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
-
 // The first port at col and the optional second one four columns on, as PortIndex values; a blank
 // second port takes the first. A second port typed short of three digits is refused. False when
 // a port is refused.
@@ -296,7 +295,7 @@ bool ParsePortPair(const TerminalWork* r, uint8_t col, uint8_t* first, uint8_t* 
         return true;
     }
     for (uint8_t i = 0; i < 3; ++i) {
-        if (!IsDigitChar(FieldChar(r, static_cast<uint8_t>(col2 + i)))) return false;
+        if (!platform::IsDigit(FieldChar(r, static_cast<uint8_t>(col2 + i)))) return false;
     }
     const uint8_t t2 = ParseTerminalAt(r, col2);
     if (t2 == kTerminalRefused) return false;

@@ -6,6 +6,7 @@
 #include "engine/references.h"
 #include "engine/station_keys.h"
 #include "handlers/handler_common.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -61,10 +62,6 @@ uint8_t* PairNumberField(const TerminalWork* r) {
     return g_PairNumbers356 + kPairNumberSubBytes * (sub - 1u) + kPairNumberBytes * (pair - 1u);
 }
 
-bool IsDigitChar(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool IsRepeatedDigit(const TerminalWork* r, uint8_t col, uint8_t n, char digit) {
     for (uint8_t i = 0; i < n; ++i) {
         if (FieldChar(r, static_cast<uint8_t>(col + i)) != digit) return false;
@@ -76,7 +73,7 @@ uint8_t SetEntry48PairNumber(TerminalWork* r) {
     uint8_t* field = PairNumberField(r);
     uint8_t digits = 0;
     while (digits < kPairNumberBytes &&
-           IsDigitChar(FieldChar(r, static_cast<uint8_t>(kPairNumberColumn + digits)))) {
+           platform::IsDigit(FieldChar(r, static_cast<uint8_t>(kPairNumberColumn + digits)))) {
         ++digits;
     }
     if (field == nullptr || digits < kPairNumberMinDigits) return kRefused;
@@ -206,7 +203,7 @@ uint8_t SetEntry96Ports(TerminalWork* r) {
     const bool secondBlank = IsFieldBlank(r, secondColumn);
     const uint8_t second = secondBlank ? first : ParseTerminalAt(r, secondColumn);
     if (first == kTerminalRefused || second == kTerminalRefused) return kRefused;
-    if (!secondBlank && !IsDigitChar(FieldChar(r, static_cast<uint8_t>(secondColumn + 2)))) return kRefused;
+    if (!secondBlank && !platform::IsDigit(FieldChar(r, static_cast<uint8_t>(secondColumn + 2)))) return kRefused;
     const uint8_t firstPort = TerminalToPortIndex(first), secondPort = TerminalToPortIndex(second);
     uint8_t result = kStored;
     for (unsigned e = keys.First; e <= keys.Last; ++e) {

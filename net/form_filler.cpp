@@ -10,20 +10,17 @@
 #include "catalogue/key_assignments.h"
 #include "catalogue/speed_dial_store.h"
 #include "engine/terminal.h"
+#include "net/item_names.h"
+#include "platform/text.h"
 
 namespace {
 
 constexpr size_t kButtonValueChars = 63;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using platform::EqualsIgnoringCase;
+using platform::IsLetter;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return (x | 0x20) == (y | 0x20);
-           });
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 std::string EscapeAttribute(std::string_view text) {
     std::string out;
@@ -40,27 +37,21 @@ std::string EscapeAttribute(std::string_view text) {
     return out;
 }
 
-int ScanNumber(std::string_view text, size_t& at, int digits) {
-    int value = 0;
-    for (int k = 0; k < digits && at < text.size() && IsDigit(text[at]); ++k, ++at) value = value * 10 + (text[at] - '0');
-    return value;
-}
-
 std::string Clip(std::string_view text) { return std::string(text.substr(0, kFormFieldValueChars)); }
 
-std::string Field(const char* record, size_t offset, size_t length) { return Clip(std::string_view(record + offset, strnlen(record + offset, length))); }
+// A text field of a phone-book record, up to its NUL and at most a value's length.
+template <size_t N>
+std::string Field(const char (&field)[N]) {
+    return Clip(platform::FieldText(field));
+}
 
 // The READ command of a field name: as the page script builds it, but an "n" ends it with "##".
+// A command that reaches 60 characters ends there with "#".
 std::string FieldReadCommand(std::string_view name) {
-    std::string command = "*";
-    for (size_t at = 1; at < name.size() && command.size() < 60; ++at) {
-        const char c = name[at];
-        if (IsDigit(c)) command += c;
-        else if (c == 's') command += '#';
-        else if (c == 'n') return command + "##";
-        else if (c == ' ' || c == '"') break;
-    }
-    return command + "#";
+    constexpr size_t kLimit = 60;
+    const ItemReadCommand read = SplitItemReadCommand(name);
+    if (read.Head.size() >= kLimit) return read.Head.substr(0, kLimit) + "#";
+    return read.Head + (read.EndedByValueDigit ? "##" : "#");
 }
 
 int ReadCommandField(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
@@ -113,27 +104,28 @@ int ReadKeyField(std::string_view name, std::array<std::string, kFormFieldValues
 
 int ReadSpeedDialField(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
     size_t at = 1;
-    const int entry = ScanNumber(name, at, 3);
-    char record[kSpeedDialRecordSize + 1] = {};
+    const int entry = ScanItemNumber(name, at, 3);
+    SpeedDialText record{};
     if (ReadSpeedDial(static_cast<uint16_t>(entry), record) == 0) return -1;
-    values[0] = Field(record, 0, 25);
-    values[1] = Field(record, 46, 21);
-    values[2] = Field(record, 25, 21);
-    values[3] = std::string("0") + (record[67] == '\0' ? std::string() : std::string(1, record[67]));
+    values[0] = Field(record.Number);
+    values[1] = Field(record.Name);
+    values[2] = Field(record.Reading);
+    // The fourth value: "0" followed by the record's first unused byte.
+    values[3] = std::string("0") + (record.Unused[0] == '\0' ? std::string() : std::string(1, record.Unused[0]));
     return 4;
 }
 
 int ReadExtensionField(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
     size_t at = 1;
-    const int block = ScanNumber(name, at, 3);
+    const int block = ScanItemNumber(name, at, 3);
     if (at >= name.size() || name[at] != '_') return -1;
     ++at;
-    const int port = ScanNumber(name, at, 3);
-    char record[kSpeedDialRecordSize + 1] = {};
+    const int port = ScanItemNumber(name, at, 3);
+    SpeedDialText record{};
     if (ReadExtensionBookEntry(static_cast<uint16_t>(block), static_cast<uint16_t>(port), record) == 0) return -1;
-    values[0] = Field(record, 0, 25);
-    values[1] = Field(record, 46, 21);
-    values[2] = Field(record, 25, 21);
+    values[0] = Field(record.Number);
+    values[1] = Field(record.Name);
+    values[2] = Field(record.Reading);
     return 3;
 }
 
@@ -142,8 +134,7 @@ class ValueCache {
   public:
     // The value of a field name: the value index from a final "n" and digit, else the first.
     std::optional<std::string> Lookup(std::string_view name) {
-        const size_t n = name.find('n');
-        const std::string command(name.substr(0, n));
+        const std::string command(ItemCommandPart(name));
         auto found = m_Values.find(command);
         if (found == m_Values.end()) {
             std::array<std::string, kFormFieldValues> values;
@@ -152,8 +143,8 @@ class ValueCache {
             for (int k = 0; k < count; ++k) kept.push_back(values[static_cast<size_t>(k)]);
             found = m_Values.emplace(command, std::move(kept)).first;
         }
-        size_t index = 0;
-        if (name.size() >= 2 && name[name.size() - 2] == 'n' && name.back() >= '1' && name.back() <= '9') index = static_cast<size_t>(name.back() - '1');
+        const int digit = ItemValueDigit(name);
+        const size_t index = digit >= 1 ? static_cast<size_t>(digit - 1) : 0;
         if (index >= found->second.size()) return std::nullopt;
         return found->second[index];
     }
@@ -178,6 +169,138 @@ struct TagState {
     int Dropping = 0;
 };
 
+// The end of the token that starts at `at`: a comment, a quoted string, a ">" with the text up to
+// the next "<", an unquoted attribute value (when one is due), a run of letters or of white
+// space, else the one character. npos for a comment or a quoted string that does not end.
+size_t TokenEnd(std::string_view t, size_t at, bool valueDue) {
+    const char c = t[at];
+    size_t end = at + 1;
+    if (c == '<' && t.substr(at, 4) == "<!--") {
+        const size_t close = t.find("-->", at + 4);
+        return close == std::string_view::npos ? close : close + 3;
+    } else if (c == '"' || c == '\'') {
+        const size_t close = t.find(c, at + 1);
+        return close == std::string_view::npos ? close : close + 1;
+    } else if (c == '>') {
+        const size_t next = t.find('<', at + 1);
+        return next == std::string_view::npos ? t.size() : next;
+    } else if (valueDue && !IsSpace(c)) {
+        while (end < t.size() && !IsSpace(t[end]) && t[end] != '>') ++end;
+    } else if (IsLetter(c)) {
+        while (end < t.size() && IsLetter(t[end])) ++end;
+    } else if (IsSpace(c)) {
+        while (end < t.size() && IsSpace(t[end])) ++end;
+    }
+    return end;
+}
+
+std::string Unquoted(char c, std::string_view token) {
+    return (c == '"' || c == '\'') ? std::string(token.substr(1, token.size() - 2)) : std::string(token);
+}
+
+// Follows the tags token by token; a form control's value attribute is held back and written,
+// filled, at the end of its tag.
+class FormTagRewriter {
+  public:
+    explicit FormTagRewriter(std::ostream& out) : m_Out(out) {}
+
+    bool InTag() const { return m_Tag.InTag; }
+
+    // Takes the token that starts with `c` (`before`: the last character of the token before
+    // it); whether the token is copied to the output.
+    bool Take(char c, std::string_view token, char before) {
+        if (c == '<' && token.size() == 1) {
+            m_Tag = TagState{};
+            m_Tag.InTag = true;
+            return true;
+        }
+        if (c == '>') {
+            if (m_Tag.InTag) m_Out << ValueAttribute();
+            m_Tag = TagState{};
+            return true;
+        }
+        return !m_Tag.InTag || TakeInTag(c, token, before);
+    }
+
+  private:
+    bool TakeInTag(char c, std::string_view token, char before) {
+        TagState& tag = m_Tag;
+        if (tag.Dropping == 1 && c == '=' && token.size() == 1) {
+            tag.Dropping = 2;
+            return false;
+        }
+        if (tag.Dropping == 2) {
+            tag.Value = Unquoted(c, token);
+            tag.HasValue = true;
+            tag.Dropping = 3;
+            return false;
+        }
+        if (tag.Dropping == 3 && IsSpace(c)) {
+            tag.Dropping = 0;  // the white space after the value goes with it
+            return false;
+        }
+        tag.Dropping = 0;
+        if (IsLetter(c) && !tag.ElementNamed && before == '<') {
+            tag.ElementNamed = true;
+            if (EqualsIgnoringCase(token, "input")) tag.Kind = Element::Input;
+            else if (EqualsIgnoringCase(token, "select")) tag.Kind = Element::Select;
+            else if (EqualsIgnoringCase(token, "option")) tag.Kind = Element::Option;
+        } else if (tag.Kind != Element::None && IsLetter(c) && before != '=') {
+            tag.Attr = EqualsIgnoringCase(token, "type")    ? Attribute::Type
+                       : EqualsIgnoringCase(token, "name")  ? Attribute::Name
+                       : EqualsIgnoringCase(token, "value") ? Attribute::Value
+                                                            : Attribute::None;
+            if (tag.Attr == Attribute::Value && (tag.Kind == Element::Input || tag.Kind == Element::Option)) {
+                tag.Dropping = 1;
+                return false;
+            }
+        } else if (before == '=' && tag.Kind != Element::None) {
+            const std::string value = Unquoted(c, token);
+            if (tag.Attr == Attribute::Type) tag.Type = value;
+            else if (tag.Attr == Attribute::Name) tag.Name = value;
+            else if (tag.Attr == Attribute::Value) {
+                tag.Value = value;
+                tag.HasValue = true;
+            }
+        }
+        return true;
+    }
+
+    // The value attribute of the tag that ends, with "checked" or "selected" when the setting's
+    // value is the control's.
+    std::string ValueAttribute() {
+        const TagState& tag = m_Tag;
+        const bool lookedUp = (tag.Kind == Element::Input && (EqualsIgnoringCase(tag.Type, "radio") ||
+                                                              EqualsIgnoringCase(tag.Type, "checkbox") ||
+                                                              EqualsIgnoringCase(tag.Type, "text"))) ||
+                              tag.Kind == Element::Select;
+        const std::optional<std::string> current = lookedUp && !tag.Name.empty() ? m_Cache.Lookup(tag.Name) : std::nullopt;
+        if (tag.Kind == Element::Select) m_SelectValue = current;
+        std::string attribute;
+        if (tag.Kind == Element::Input && !tag.Type.empty()) {
+            if (EqualsIgnoringCase(tag.Type, "radio") || EqualsIgnoringCase(tag.Type, "checkbox")) {
+                attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
+                if (current && *current == tag.Value) attribute += " checked ";
+            } else if (EqualsIgnoringCase(tag.Type, "text")) {
+                attribute = " value=\"" + EscapeAttribute(current.value_or("")) + "\"";
+            } else if (EqualsIgnoringCase(tag.Type, "button") || EqualsIgnoringCase(tag.Type, "submit")) {
+                attribute = " value=\"" + EscapeAttribute(tag.Value.substr(0, kButtonValueChars)) + "\"";
+            } else {
+                attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
+            }
+        } else if (tag.Kind == Element::Option) {
+            attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
+            if (m_SelectValue && *m_SelectValue == tag.Value) attribute += " selected ";
+        }
+        return attribute;
+    }
+
+    std::ostream& m_Out;
+    ValueCache m_Cache;
+    TagState m_Tag;
+    std::optional<std::string> m_SelectValue;  // the setting's value for the options of the last select
+};
+
 }  // namespace
 
 int LookupFormFieldValue(std::string_view name, std::array<std::string, kFormFieldValues>& values) {
@@ -196,108 +319,15 @@ int FillFormTemplate(std::string_view t, std::ostream& out) {
     size_t at = t.find('<');
     out << t.substr(0, at);
     if (at == std::string_view::npos) return 0;
-    ValueCache cache;
-    TagState tag;
-    std::optional<std::string> selectValue;
+    FormTagRewriter tags(out);
     char before = '\0';  // the last character of the previous token
-
     while (at < t.size()) {
         const char c = t[at];
-        size_t end = at + 1;
-        std::string_view token;
-        if (c == '<' && t.substr(at, 4) == "<!--") {
-            const size_t close = t.find("-->", at + 4);
-            if (close == std::string_view::npos) return 0;
-            end = close + 3;
-        } else if (c == '"' || c == '\'') {
-            const size_t close = t.find(c, at + 1);
-            if (close == std::string_view::npos) return 0;
-            end = close + 1;
-        } else if (c == '>') {
-            const size_t next = t.find('<', at + 1);
-            end = next == std::string_view::npos ? t.size() : next;
-        } else if (before == '=' && tag.InTag && !IsSpace(c)) {
-            while (end < t.size() && !IsSpace(t[end]) && t[end] != '>') ++end;  // an unquoted value
-        } else if (IsLetter(c)) {
-            while (end < t.size() && IsLetter(t[end])) ++end;
-        } else if (IsSpace(c)) {
-            while (end < t.size() && IsSpace(t[end])) ++end;
-        }
-        token = t.substr(at, end - at);
+        const size_t end = TokenEnd(t, at, before == '=' && tags.InTag());
+        if (end == std::string_view::npos) return 0;
+        const std::string_view token = t.substr(at, end - at);
         at = end;
-
-        bool copy = true;
-        if (c == '<' && token.size() == 1) {
-            tag = TagState{};
-            tag.InTag = true;
-        } else if (c == '>') {
-            if (tag.InTag) {
-                const bool lookedUp = (tag.Kind == Element::Input && (EqualsIgnoringCase(tag.Type, "radio") ||
-                                                                      EqualsIgnoringCase(tag.Type, "checkbox") ||
-                                                                      EqualsIgnoringCase(tag.Type, "text"))) ||
-                                      tag.Kind == Element::Select;
-                const std::optional<std::string> current =
-                    lookedUp && !tag.Name.empty() ? cache.Lookup(tag.Name) : std::nullopt;
-                if (tag.Kind == Element::Select) selectValue = current;
-                std::string attribute;
-                if (tag.Kind == Element::Input && !tag.Type.empty()) {
-                    if (EqualsIgnoringCase(tag.Type, "radio") || EqualsIgnoringCase(tag.Type, "checkbox")) {
-                        attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
-                        if (current && *current == tag.Value) attribute += " checked ";
-                    } else if (EqualsIgnoringCase(tag.Type, "text")) {
-                        attribute = " value=\"" + EscapeAttribute(current.value_or("")) + "\"";
-                    } else if (EqualsIgnoringCase(tag.Type, "button") || EqualsIgnoringCase(tag.Type, "submit")) {
-                        attribute = " value=\"" + EscapeAttribute(tag.Value.substr(0, kButtonValueChars)) + "\"";
-                    } else {
-                        attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
-                    }
-                } else if (tag.Kind == Element::Option) {
-                    attribute = " value=\"" + EscapeAttribute(tag.Value) + "\"";
-                    if (selectValue && *selectValue == tag.Value) attribute += " selected ";
-                }
-                out << attribute;
-            }
-            tag = TagState{};
-        } else if (tag.InTag) {
-            if (tag.Dropping == 1 && c == '=' && token.size() == 1) {
-                tag.Dropping = 2;
-                copy = false;
-            } else if (tag.Dropping == 2) {
-                tag.Value = (c == '"' || c == '\'') ? std::string(token.substr(1, token.size() - 2)) : std::string(token);
-                tag.HasValue = true;
-                tag.Dropping = 3;
-                copy = false;
-            } else if (tag.Dropping == 3 && IsSpace(c)) {
-                tag.Dropping = 0;  // the white space after the value goes with it
-                copy = false;
-            } else {
-                tag.Dropping = 0;
-            }
-            if (copy && IsLetter(c) && !tag.ElementNamed && before == '<') {
-                tag.ElementNamed = true;
-                if (EqualsIgnoringCase(token, "input")) tag.Kind = Element::Input;
-                else if (EqualsIgnoringCase(token, "select")) tag.Kind = Element::Select;
-                else if (EqualsIgnoringCase(token, "option")) tag.Kind = Element::Option;
-            } else if (copy && tag.Kind != Element::None && IsLetter(c) && before != '=') {
-                tag.Attr = EqualsIgnoringCase(token, "type")    ? Attribute::Type
-                           : EqualsIgnoringCase(token, "name")  ? Attribute::Name
-                           : EqualsIgnoringCase(token, "value") ? Attribute::Value
-                                                                : Attribute::None;
-                if (tag.Attr == Attribute::Value && (tag.Kind == Element::Input || tag.Kind == Element::Option)) {
-                    tag.Dropping = 1;
-                    copy = false;
-                }
-            } else if (copy && before == '=' && tag.Kind != Element::None) {
-                const std::string value = (c == '"' || c == '\'') ? std::string(token.substr(1, token.size() - 2)) : std::string(token);
-                if (tag.Attr == Attribute::Type) tag.Type = value;
-                else if (tag.Attr == Attribute::Name) tag.Name = value;
-                else if (tag.Attr == Attribute::Value) {
-                    tag.Value = value;
-                    tag.HasValue = true;
-                }
-            }
-        }
-        if (copy) out << token;
+        if (tags.Take(c, token, before)) out << token;
         before = token.empty() ? before : token.back();
     }
     return 0;

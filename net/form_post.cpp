@@ -11,7 +11,9 @@
 #include "catalogue/speed_dial_store.h"
 #include "engine/descriptors.h"
 #include "engine/terminal.h"
+#include "net/item_names.h"
 #include "platform/cp932.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -49,41 +51,12 @@ std::vector<Pair> SplitPairs(std::string_view body) {
     return pairs;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Item names as the pages post them: the kind letter, the code or item number, index fields of
-// "_" and digits each with an optional "s", and an optional "n" with one value digit 1-6.
-// Anything else (a key character, an escape) names no item.
-bool IsItemName(std::string_view name) {
-    size_t at = 1;
-    if (name.size() < 2 || !IsDigit(name[at])) return false;
-    while (at < name.size() && IsDigit(name[at])) ++at;
-    while (at < name.size() && name[at] == '_') {
-        if (++at >= name.size() || !IsDigit(name[at])) return false;
-        while (at < name.size() && IsDigit(name[at])) ++at;
-        if (at < name.size() && name[at] == 's') ++at;
-    }
-    if (at == name.size()) return true;
-    return name.size() == at + 2 && name[at] == 'n' && name[at + 1] >= '1' && name[at + 1] <= '6';
-}
+using platform::IsDigit;
 
 // The value digit of a name ending in "n" and a digit 1-6, else 0.
 int ValueDigit(std::string_view name) {
-    if (name.size() < 2 || name[name.size() - 2] != 'n') return 0;
-    const char d = name.back();
-    return d >= '1' && d <= '6' ? d - '0' : 0;
-}
-
-int ScanNumber(std::string_view text, size_t at, int digits) {
-    int value = 0;
-    for (int k = 0; k < digits && at < text.size() && IsDigit(text[at]); ++k, ++at) value = value * 10 + (text[at] - '0');
-    return value;
-}
-
-std::string_view CodeDigits(std::string_view name) {
-    size_t end = 1;
-    while (end < name.size() && IsDigit(name[end])) ++end;
-    return name.substr(1, end - 1);
+    const int d = ItemValueDigit(name);
+    return d >= 1 && d <= 6 ? d : 0;
 }
 
 // Values of one multi-value item: the pair index of each value digit, -1 where none was posted.
@@ -108,7 +81,7 @@ class FormDecoder {
             if (kind != 'h') loadedCode.clear();
             switch (kind) {
                 case 'h': {
-                    const std::string code(CodeDigits(name));
+                    const std::string code(ItemCodeDigits(name));
                     if (code != loadedCode) {
                         LoadCommandFields(code.c_str(), m_Fields);
                         loadedCode = code;
@@ -303,11 +276,11 @@ class FormDecoder {
             put(record.Use, DecodeFormValue(Value(slots, 4), kStoreValueStops), kSpeedDialUseChars);
             put(record.Group, DecodeFormValue(Value(slots, 5), kStoreValueStops), kSpeedDialGroupChars);
             record.TrunkGroup = static_cast<char>(std::clamp(ValueNumber(DecodeFormValue(Value(slots, 6), kStoreValueStops)), 0, 255));
-            const int entry = ScanNumber(m_Pairs[first].Name, 5, 4);
+            const int entry = ItemEntry(m_Pairs[first].Name);
             if (g_PhoneBookDuplicateCheck == 1) {
-                StoreSpeedDialStaged(static_cast<uint16_t>(entry), record.Bytes(), 0);
+                StoreSpeedDialStaged(static_cast<uint16_t>(entry), record, 0);
             } else {
-                StoreSpeedDial(static_cast<uint16_t>(entry), record.Bytes());
+                StoreSpeedDial(static_cast<uint16_t>(entry), record);
             }
         });
     }
@@ -319,30 +292,23 @@ class FormDecoder {
             const std::string_view name = m_Pairs[first].Name;
             int port = 0;
             if (textItem) {
-                port = ScanNumber(name, 1, 3);
+                port = ItemNumberAt(name, 1, 3);
                 const std::string text = CutField(DecodeFormText(Value(slots, 2)), kSpeedDialNameChars);
                 std::memcpy(record.Name, text.data(), text.size());
             } else {
-                port = ScanNumber(name, 5, 3);
+                port = ItemPort(name);
                 const std::string text = CutField(DecodeFormText(Value(slots, 2)), kExtensionBookTextChars);
                 const std::string reading = CutField(DecodeFormText(Value(slots, 3)), kExtensionBookTextChars);
                 std::memcpy(record.Name, text.data(), text.size());
                 std::memcpy(record.Reading, reading.data(), reading.size());
             }
-            StoreExtensionBookEntry(0, static_cast<uint16_t>(port), record.Bytes());
+            StoreExtensionBookEntry(0, static_cast<uint16_t>(port), record);
         });
     }
 
     std::vector<Pair> m_Pairs;
     FormFieldInfo m_Fields;
 };
-
-uint8_t HexValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
-    return 0xFF;
-}
 
 // Decodes up to a stop character (other than "%" and "+"); with a limit, a "%" escape met once
 // `limit` characters are out ends the text. A "%" without two hexadecimal digits ends it too.
@@ -352,9 +318,9 @@ std::string Decode(std::string_view text, std::string_view stops, size_t limit) 
         const char c = text[at];
         if (c == '%') {
             if (out.size() >= limit) break;
-            const uint8_t high = at + 1 < text.size() ? HexValue(text[at + 1]) : 0xFF;
-            const uint8_t low = at + 2 < text.size() ? HexValue(text[at + 2]) : 0xFF;
-            if (high == 0xFF || low == 0xFF) break;
+            const int high = at + 1 < text.size() ? platform::HexDigitValue(text[at + 1]) : -1;
+            const int low = at + 2 < text.size() ? platform::HexDigitValue(text[at + 2]) : -1;
+            if (high < 0 || low < 0) break;
             out += static_cast<char>((high << 4) | low);
             at += 2;
         } else if (c == '+') {

@@ -31,7 +31,6 @@ private:
         std::string Name;
         std::string Value;
     };
-    int32_t m_nReserved = 0;
     std::array<std::string, kKnownHeaders> m_Headers;
     int32_t m_nParamCount = 0;
     std::array<Pair, kMaxParams> m_Params;

@@ -61,17 +61,11 @@ void CEasyHttpServer::SetDocumentRoot(std::string_view root) {
 void CEasyHttpServer::SetIndexPage(std::string_view page) {
     if (!m_bRunning) m_Config.IndexPage = std::string(page.substr(0, 259));
 }
-void CEasyHttpServer::SetOwnerWindow(void* window) {
-    if (!m_bRunning) m_hOwnerWnd = window;
-}
 void CEasyHttpServer::SetBacklog(int32_t backlog) {
     if (!m_bRunning) m_Config.Backlog = backlog;
 }
 void CEasyHttpServer::SetMaxRequestBody(int32_t limit) {
     if (!m_bRunning && limit >= 0) m_Config.MaxRequestBody = limit;
-}
-void CEasyHttpServer::SetLogFile(std::string_view file) {
-    if (!m_bRunning) m_Config.LogFile = std::string(file.substr(0, 259));
 }
 void CEasyHttpServer::SetServerName(std::string_view name) {
     if (!m_bRunning) m_Config.ServerName = std::string(name.substr(0, 259));
@@ -85,7 +79,6 @@ void CEasyHttpServer::SetDataWork(HttpDataWork* work) {
 
 int CEasyHttpServer::Start() {
     if (m_bRunning || m_bStartedOnce) return 0;
-    m_Listener.SetOwnerWindow(m_hOwnerWnd);
     if (!m_Listener.Create()) {
         platform::ShowErrorBox("\nソケット生成に失敗しました。\n");
         return 0;

@@ -35,7 +35,6 @@ struct HttpServerConfig {
     int32_t MaxRequestBody = 2024000;   // the largest Content-Length accepted
     std::string DocumentRoot = "./";    // folder whose files are served
     std::string IndexPage = "index.html";  // served for a path that ends with "/"
-    std::string LogFile = "./http.log";    // kept; nothing writes a log
     std::string ServerName = "EasyHttpServer/1.0";
     int32_t PostRedirect = 0;  // set by a worker on its own copy after a form post was applied
 };
@@ -79,10 +78,8 @@ public:
     void SetPort(uint16_t port);
     void SetDocumentRoot(std::string_view root);
     void SetIndexPage(std::string_view page);
-    void SetOwnerWindow(void* window);
     void SetBacklog(int32_t backlog);
     void SetMaxRequestBody(int32_t limit);
-    void SetLogFile(std::string_view file);
     void SetServerName(std::string_view name);
     void SetWarningSink(HttpWarningSink* sink);
     void SetDataWork(HttpDataWork* work);
@@ -135,7 +132,6 @@ private:
     std::atomic<bool> m_bRunning{false};
     bool m_bStartedOnce = false;
     std::thread m_ListenThread;
-    void* m_hOwnerWnd = nullptr;
     HttpWarningSink* m_pWarnings = nullptr;
     HttpDataWork* m_pDataWork;
     std::atomic<unsigned> m_nTempCounter{0};

@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/ui_services.h"
+#include "platform/text.h"
 
 namespace net {
 
@@ -44,14 +45,10 @@ const char* StatusText(int code) {
     }
 }
 
-std::string Trim(const std::string& text) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+using platform::EqualsIgnoringCase;
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+// A header value without the blanks around it.
+std::string_view TrimBlanks(std::string_view text) { return platform::Trim(text, " "); }
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -145,14 +142,14 @@ int CLinkSession::ParseHeaderLine(const std::string& line) {
         else if (EqualsIgnoringCase(name, "Content-Length:")) field = &message.m_strContentLength;
     }
     if (field == nullptr) return 1;
-    std::string value = Trim(line.substr(colon + 1));
+    std::string value(TrimBlanks(std::string_view(line).substr(colon + 1)));
 
     if (field == &message.m_strAuthorization) {
         if (value.size() < 6 || strncasecmp(value.c_str(), "BASIC ", 6) != 0) {
             message.m_strAuthorization.clear();
             return -1;
         }
-        message.m_strAuthorization = CTextCodec::DecodeBase64(Trim(value.substr(6)));
+        message.m_strAuthorization = CTextCodec::DecodeBase64(TrimBlanks(std::string_view(value).substr(6)));
         WipeText(value);
         return 0;
     }

@@ -98,7 +98,7 @@ void WipeText(std::string& text) {
 
 CHttpMessage::~CHttpMessage() { WipeText(m_strAuthorization); }
 
-CLinkSession::CLinkSession(void* ownerWindow) : m_hOwnerWnd(ownerWindow) {}
+CLinkSession::CLinkSession() = default;
 
 CLinkSession::~CLinkSession() {
     DeleteSockets();

@@ -51,7 +51,7 @@ public:
     static constexpr const char* kDeviceType = "qB/N";
     static constexpr const char* kFileListName = "file_list.xml";
 
-    explicit CLinkSession(void* ownerWindow = nullptr);
+    CLinkSession();
     virtual ~CLinkSession();
     CLinkSession(const CLinkSession&) = delete;
     CLinkSession& operator=(const CLinkSession&) = delete;
@@ -94,7 +94,6 @@ public:
     void PostBuildProgressRange(int start, int end, int total);
 
     // Fields.
-    void* m_hOwnerWnd = nullptr;
     std::unique_ptr<CTimedSocket> m_pClientSocket;
     std::unique_ptr<CTimedSocket> m_pListenSocket;
     std::unique_ptr<CTimedSocket> m_pAcceptedSocket;

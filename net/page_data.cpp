@@ -11,7 +11,9 @@
 #include "catalogue/web_items.h"
 #include "engine/descriptors.h"
 #include "engine/terminal.h"
+#include "net/item_names.h"
 #include "platform/cp932.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -42,20 +44,14 @@ unsigned ItemNumber(std::string_view templ) {
     return n;
 }
 
-// Up to `digits` decimal digits from `at` on, as sscanf's "%0Nd" reads them (no digits: 0).
-int ScanNumber(std::string_view text, size_t at, int digits) {
-    int value = 0;
-    for (int k = 0; k < digits && at < text.size() && text[at] >= '0' && text[at] <= '9'; ++k, ++at) value = value * 10 + (text[at] - '0');
-    return value;
-}
-
 std::string_view DisplayLine(const char* line) {
     return line == nullptr ? std::string_view{} : std::string_view(line, strnlen(line, kLineMaxChars));
 }
 
-// A text field of a 79-byte record, up to its NUL.
-std::string Field(const char* record, size_t offset, size_t length) {
-    return std::string(record + offset, strnlen(record + offset, length));
+// A text field of a phone-book record, up to its NUL.
+template <size_t N>
+std::string Text(const char (&field)[N]) {
+    return std::string(platform::FieldText(field));
 }
 
 ValueBlock& AppendBlock(PageContext& c) {
@@ -72,9 +68,7 @@ void SetValues(ValueBlock& block, std::initializer_list<std::string> values) {
     }
 }
 
-bool EndsInValueDigit(std::string_view name) {
-    return name.size() >= 2 && name[name.size() - 2] == 'n' && name.back() >= '0' && name.back() <= '9';
-}
+bool EndsInValueDigit(std::string_view name) { return ItemValueDigit(name) >= 0; }
 
 int DataFieldsOf(std::string_view name) {
     char code[5] = {};
@@ -134,8 +128,8 @@ int ReadKeyItem(const std::string& name, PageContext& c) {
 }
 
 int ReadSpeedDialItem(const std::string& name, PageContext& c) {
-    const int entry = ScanNumber(name, 5, 4);
-    char record[kSpeedDialRecordSize + 1] = {};
+    const int entry = ItemEntry(name);
+    SpeedDialText record{};
     uint8_t read = 0;
     if (g_PhoneBookDuplicateCheck == 1) {
         read = g_SpeedDialUsageError ? ReadSpeedDialCopyB(static_cast<uint16_t>(entry), record)
@@ -148,25 +142,25 @@ int ReadSpeedDialItem(const std::string& name, PageContext& c) {
         block.Present.fill(true);
         return 6;
     }
-    const char trunk = record[78];
-    SetValues(block, {Field(record, 0, 25), Field(record, 46, 21), Field(record, 25, 21), Field(record, 71, 4),
-                      Field(record, 75, 3), trunk == 0 ? std::string() : std::string(1, trunk)});
+    const char trunk = record.TrunkGroup;
+    SetValues(block, {Text(record.Number), Text(record.Name), Text(record.Reading), Text(record.Use),
+                      Text(record.Group), trunk == 0 ? std::string() : std::string(1, trunk)});
     return 6;
 }
 
 int ReadExtensionItem(const std::string& name, bool withBook, PageContext& c) {
-    const int port = ScanNumber(name, 5, 3);
+    const int port = ItemPort(name);
     const std::string number = ReadPortNumber(port);
     ValueBlock& block = AppendBlock(c);
     if (!withBook) {
         SetValues(block, {number});
         return 1;
     }
-    char record[kSpeedDialRecordSize + 1] = {};
+    SpeedDialText record{};
     if (ReadExtensionBookEntry(0, static_cast<uint16_t>(port), record) == 0) {
         SetValues(block, {number, number, number});
     } else {
-        SetValues(block, {Field(record, 0, 25), Field(record, 46, 21), Field(record, 25, 21)});
+        SetValues(block, {Text(record.Number), Text(record.Name), Text(record.Reading)});
     }
     return 3;
 }
@@ -204,31 +198,12 @@ std::string EscapeScriptValue(std::string_view text) {
 }
 
 int BuildReadCommand(char command[kMaxItemNameChars], const char* name) {
-    size_t at = 0;
-    auto put = [&](char ch) {
-        if (at + 1 < static_cast<size_t>(kMaxItemNameChars)) command[at++] = ch;
-    };
-    put('*');
-    int digit = 0;
-    for (const char* p = name != nullptr && name[0] != '\0' ? name + 1 : ""; ; ++p) {
-        const char ch = *p;
-        if (ch >= '0' && ch <= '9') {
-            put(ch);
-        } else if (ch == '_') {
-            continue;
-        } else if (ch == 's') {
-            put('#');
-        } else if (ch == 'n') {
-            put('#');
-            digit = p[1] >= '0' && p[1] <= '9' ? p[1] - '0' : 0;
-            break;
-        } else if (ch == '\0' || ch == ' ' || ch == '"') {
-            put('#');
-            break;
-        }
-    }
-    command[at] = '\0';
-    return digit;
+    const ItemReadCommand read = SplitItemReadCommand(name != nullptr ? name : "");
+    const std::string text = read.Head + "#";
+    const size_t length = std::min(text.size(), static_cast<size_t>(kMaxItemNameChars - 1));
+    std::memcpy(command, text.data(), length);
+    command[length] = '\0';
+    return read.ValueDigit;
 }
 
 int SplitReadBack(const char* text, PageContext& context) {
@@ -312,8 +287,7 @@ void EmitItemValue(const PageItem& item, const int* values, int count, PageConte
         if (c.RowCount == 0) {
             c.Chain.clear();
             c.CachedName = name;
-            const size_t n = name.find('n');
-            c.PrefixLength = static_cast<int32_t>(n == std::string::npos ? name.size() : n);
+            c.PrefixLength = static_cast<int32_t>(ItemCommandPart(name).size());
         }
         if (ReadItemValue(name, c) > 1) ++c.RowCount;
         c.CurrentIndex = c.Chain.size() - 1;

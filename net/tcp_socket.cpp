@@ -204,21 +204,26 @@ int CTcpSocket::WaitReadableMs(int milliseconds) {
     }
 }
 
-int CTcpSocket::RecvWait(void* buffer, int size, int seconds) {
+int CTcpSocket::ReceiveWaiting(uint8_t* bytes, int size, int seconds, int piece,
+                               const std::function<void(int offset, int count)>& received) {
     platform::SleepMs(1000);
-    auto* bytes = static_cast<uint8_t*>(buffer);
     int got = 0;
     while (got < size) {
         int ready = WaitReadable(seconds);
         if (ready < 0) return -1;
         if (ready == 0) break;
-        int n = RawRecv(bytes + got, size - got);
+        int n = RawRecv(bytes + got, std::min(size - got, piece));
         if (n < 0) return -1;
         if (n == 0) break;
-        DecipherReceived(bytes + got, n);
+        received(got, n);
         got += n;
     }
     return got;
+}
+
+int CTcpSocket::RecvWait(void* buffer, int size, int seconds) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    return ReceiveWaiting(bytes, size, seconds, size, [&](int offset, int count) { DecipherReceived(bytes + offset, count); });
 }
 
 int CTcpSocket::Send(void* data, int length) {

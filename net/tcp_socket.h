@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace net {
@@ -73,7 +74,6 @@ public:
     std::string GetPeerAddress() const;
     int GetLocalPort() const;
 
-    void SetOwnerWindow(void* window) { m_hOwnerWnd = window; }
     // Hooks a cipher (kept by the caller, may be null) to this socket and sets its mode.
     void SetCipher(CLinkCipher* cipher, CipherMode mode) {
         m_pCipher = cipher;
@@ -88,6 +88,13 @@ protected:
     // The line reader of both RecvLine and the timed ReadLine: with `seconds` set, each byte is
     // waited for at most that long (no limit when 0 or less) and a time-out sets it to -1.
     int ReadLineBytes(char* buffer, int capacity, int* seconds);
+    // The receive loop of RecvWait and the timed body receive: waits 1 s, then receives up to
+    // `size` bytes in pieces of at most `piece`, each wait for data lasting at most `seconds` (no
+    // limit when 0 or less); stops early on an expired wait or the peer closing. After each piece
+    // `received`(offset, count) runs on the bytes it brought. Byte count, or -1 on a wait or
+    // receive error.
+    int ReceiveWaiting(uint8_t* bytes, int size, int seconds, int piece,
+                       const std::function<void(int offset, int count)>& received);
     // Deciphers received bytes unless the socket is plain.
     void DecipherReceived(void* data, int length);
     // The raw receive, no cipher.
@@ -97,7 +104,6 @@ protected:
     int m_hSocket = -1;
     int m_nType = kStream;
     sockaddr_in m_Peer{};
-    void* m_hOwnerWnd = nullptr;
     CLinkCipher* m_pCipher = nullptr;
     CipherMode m_nCipherMode = kCipherPlain;
 };

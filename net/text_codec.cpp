@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/cp932.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ uint8_t Base64Value(char c) {
 
 // Value of a hexadecimal digit; other characters are not checked and give their low four bits.
 uint8_t HexValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<uint8_t>(c - 'a' + 10);
-    return static_cast<uint8_t>(c & 0x0F);
+    const int value = platform::HexDigitValue(c);
+    return static_cast<uint8_t>(value >= 0 ? value : c & 0x0F);
 }
 
 bool IsUrlPlain(unsigned char c) {

@@ -24,19 +24,12 @@ int CTimedSocket::ReadLine(char* buffer, int capacity, int& seconds) {
 
 int CTimedSocket::RecvBody(void* buffer, int size, int seconds, int progress) {
     if (buffer == nullptr || size < 0) return -1;
-    platform::SleepMs(1000);
     auto* bytes = static_cast<uint8_t*>(buffer);
-    int got = 0;
-    while (got < size) {
-        int ready = WaitReadable(seconds);
-        if (ready < 0) return -1;
-        if (ready == 0) break;
-        int n = RawRecv(bytes + got, std::min(size - got, kPiece));
-        if (n < 0) return -1;
-        if (n == 0) break;
-        got += n;
-        if (progress == 1) platform::PostProgress(kLinkProgressCaption, kPostStep, got);
-    }
+    const int got = ReceiveWaiting(bytes, size, seconds, kPiece, [progress](int offset, int count) {
+        if (progress == 1) platform::PostProgress(kLinkProgressCaption, kPostStep, offset + count);
+    });
+    if (got < 0) return -1;
+    // The whole body is deciphered once it is in, as it came.
     if (m_pCipher != nullptr && got > 0) m_pCipher->RecvDecrypt(bytes, static_cast<size_t>(got));
     return got;
 }

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the sanitizers, runs every test and a short fuzz run.
+#   --unit   only the sanitizer build and the tests: no set-up, no browser modules, no fuzzing
+#            (the browser test is skipped when its modules are not installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+unit=0
+for arg in "$@"; do
+    case "$arg" in
+        --unit) unit=1 ;;
+        *) echo "usage: $0 [--unit]" >&2; exit 2 ;;
+    esac
+done
 jobs=$(nproc)
 
+[ "$unit" = 1 ] || bash scripts/setup.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMT_SANITIZE=ON
-(cd tests/browser && npm ci --no-audit --no-fund)  # puppeteer-core for the browser test
+[ "$unit" = 1 ] || (cd tests/browser && npm ci --no-audit --no-fund)  # puppeteer-core for the browser test
 cmake --build build-test -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-test --output-on-failure -j "$jobs"
+[ "$unit" = 1 ] && exit 0
 
 # Fuzz targets: clang with libFuzzer, a bounded run each.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,6 +10,7 @@
 #include "files/user_info.h"
 #include "modal_driver.h"
 #include "shell_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         m_Previous = std::filesystem::current_path();
-        char pattern[] = "/tmp/shell-start-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
+        m_Folder = m_Temp.Path();
         std::filesystem::current_path(m_Folder);
         g_App.m_SocketStartup = [this] {
             ++Startups;
@@ -33,13 +32,12 @@ protected:
     }
     void TearDown() override {
         std::filesystem::current_path(m_Previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
         InstallQtPlatform();
         ShellTest::TearDown();
     }
 
     std::filesystem::path m_Previous;
+    testsupport::TempFolder m_Temp{"shell-start"};
     std::string m_Folder;
     int Startups = 0;
     int Cleanups = 0;

@@ -15,6 +15,7 @@
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
 #include "shell_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -34,15 +35,12 @@ class DataFileDialogTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/data-file-dialog-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Folder = pattern;
+        m_Folder = m_Temp.Path();
         platform::SetFreeDiskQuery({});
         platform::SetWaitCursor(&m_Probe);
     }
     void TearDown() override {
         platform::SetWaitCursor(nullptr);
-        std::filesystem::remove_all(m_Folder);
         ShellTest::TearDown();
     }
 
@@ -80,6 +78,7 @@ protected:
         return filters;
     }
 
+    testsupport::TempFolder m_Temp{"data-file-dialog"};
     std::string m_Folder;
     BusyProbe m_Probe;
 };

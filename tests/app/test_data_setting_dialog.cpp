@@ -40,6 +40,7 @@
 #include "tests/app/modal_driver.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -277,9 +278,9 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
         // A speed-dial edit is staged in copy A until it is committed.
         browser.Post("/16tansyuku_01m.html",
                      "m070_0009n1=123&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
-        char record[kSpeedDialRecordSize] = {};
+        SpeedDialText record{};
         ASSERT_EQ(ReadSpeedDial(9, record), 1);
-        EXPECT_STREQ(record, "");
+        EXPECT_STREQ(record.Number, "");
         ClickControl(w, 1077);
     });
     driver.Then(kTitle, [&](QWidget* w) {
@@ -293,9 +294,9 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
     });
     ASSERT_TRUE(RunDialog(driver));
     EXPECT_EQ(Connect(port), -1);  // stopped with the dialog
-    char record[kSpeedDialRecordSize] = {};
+    SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
-    EXPECT_STREQ(record, "123");  // committed on closing
+    EXPECT_STREQ(record.Number, "123");  // committed on closing
 }
 
 TEST_F(DataSettingTest, AFailedStartReportsItAndTheNextPressTriesAgain) {
@@ -428,8 +429,8 @@ TEST_F(DataSettingTest, CommitsCopyAOnlyWhenSavingOrClosingWithTheDuplicateCheck
 }
 
 TEST_F(DataSettingTest, SavingAPhoneBookWritesTheWebEditsStagedInCopyA) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("data-setting-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const testsupport::TempFolder temp("data-setting");
+    const std::filesystem::path folder = temp.Path();
     platform::SetFreeDiskQuery({});
     ModalDriver driver;
     driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
@@ -456,7 +457,6 @@ TEST_F(DataSettingTest, SavingAPhoneBookWritesTheWebEditsStagedInCopyA) {
         std::string bytes;
         if (platform::ReadWholeFile(entry.path().string(), &bytes)) saved += bytes;
     }
-    std::filesystem::remove_all(folder);
     ASSERT_TRUE(ran);
     EXPECT_NE(saved.find("98765"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include "platform/atomic_file.h"
 #include "tests/app/modal_driver.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,21 +21,18 @@ class InstallerMenuTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("menus_" + std::to_string(::getpid()) + "_" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_Folder);
+        m_Folder = m_Temp.Path();
         m_SavedBase = g_BaseFolder;
         g_BaseFolder = m_Folder.string();
     }
     void TearDown() override {
         g_BaseFolder = m_SavedBase;
-        std::filesystem::remove_all(m_Folder);
         ShellTest::TearDown();
     }
     void Write(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(platform::WriteFileAtomically((m_Folder / name).string(), bytes));
     }
+    testsupport::TempFolder m_Temp{"menus"};
     std::filesystem::path m_Folder;
     std::string m_SavedBase;
 };

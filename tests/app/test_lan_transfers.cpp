@@ -15,6 +15,7 @@
 #include "app/transfer_postprocessing.h"
 #include "shell_fixture.h"
 #include "unit_transfers.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ class LanTransferTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        char pattern[] = "/tmp/lan_transfer_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
+        m_Folder = m_Temp.Path();
         m_SavedBase = g_BaseFolder;
         g_BaseFolder = m_Folder;
         g_OnlineMode = 1;
@@ -38,7 +37,7 @@ protected:
         // The real session on this test's listen port; the unit's address comes later, as the
         // host dialog gives it.
         g_App.m_MakeLinkSession = [this](QWidget* owner) {
-            auto link = std::make_unique<LinkSessionAdapter>(owner);
+            auto link = std::make_unique<LinkSessionAdapter>();
             link->Session().SetPeerAddresses("127.0.0.1", 1, "", m_PcPort);
             m_Link = link.get();
             return std::unique_ptr<LinkSessionPort>(std::move(link));
@@ -49,8 +48,6 @@ protected:
         m_Clock.Watch = nullptr;
         if (m_Unit) m_Unit->Abandon();
         g_BaseFolder = m_SavedBase;
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
         GetMenuLinks() = MenuLinks{};
         ShellTest::TearDown();
     }
@@ -111,6 +108,7 @@ protected:
 
     WatchingClock m_Clock;
     SessionView m_View;
+    testsupport::TempFolder m_Temp{"lan_transfer"};
     std::string m_Folder, m_SavedBase;
     int m_PcPort = 0;
     LinkSessionAdapter* m_Link = nullptr;
@@ -278,7 +276,7 @@ TEST_F(LanTransferTest, FailedSessionsReportAndChangeNothing) {
             m_Link->SetUnitAddress("127.0.0.1", testunit::FreeLoopbackPort());
         }
         SpeedDialText before{};
-        ReadSpeedDial(3, before.Bytes());
+        ReadSpeedDial(3, before);
         ModalDriver driver(15000);
         AddTransferSteps(driver, c.Button, Confirm(c.Confirmation), {"エラー", "エラー"});
         ASSERT_TRUE(RunMenu(driver));
@@ -288,7 +286,7 @@ TEST_F(LanTransferTest, FailedSessionsReportAndChangeNothing) {
         EXPECT_EQ(driver.Boxes()[2].Icon, QMessageBox::Warning);
         EXPECT_FALSE(std::filesystem::exists(m_Folder + "/data-set.txt"));
         SpeedDialText after{};
-        ReadSpeedDial(3, after.Bytes());
+        ReadSpeedDial(3, after);
         EXPECT_EQ(std::memcmp(before.Bytes(), after.Bytes(), sizeof before), 0);
         if (m_Unit) {
             m_Unit->Join();

@@ -503,7 +503,7 @@ TEST_F(FillTest, ExtensionSheetsCopyTheFieldsByColumns) {
     using namespace phone_book_fixture;
     ResetPhoneBooks();
     SpeedDialText r = Text("", "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA", "\x93\xE0\x90\xFC\x82\x50");
-    ASSERT_EQ(StoreExtensionBookEntry(0, 101, r.Bytes()), 1);
+    ASSERT_EQ(StoreExtensionBookEntry(0, 101, r), 1);
     ASSERT_EQ(Fill(kPrintKindExtensions), 1);
     const auto& pages = report.Pages;
     ASSERT_EQ(pages.size(), 4u);  // 144 ports

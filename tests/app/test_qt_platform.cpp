@@ -10,6 +10,7 @@
 #include "modal_driver.h"
 #include "platform/ui_services.h"
 #include "shell_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -50,9 +51,8 @@ TEST_F(QtPlatformTest, BoxStylesGiveTheirIconsAndButtons) {
 }
 
 TEST_F(QtPlatformTest, FileChoosersReturnThePathOrNothing) {
-    char pattern[] = "/tmp/shell-chooser-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    const testsupport::TempFolder temp("shell-chooser");
+    const std::string folder = temp.Path();
     std::ofstream(folder + "/data.dat1") << "x";
     const std::vector<platform::FileFilter> filters = {{"設定データ", {"*.dat1"}}};
 
@@ -76,7 +76,6 @@ TEST_F(QtPlatformTest, FileChoosersReturnThePathOrNothing) {
     chosen = "not yet";
     ASSERT_TRUE(cancel.Run([&] { chosen = platform::ChooseSaveFile("保存", folder, "new.dat1", filters); }));
     EXPECT_EQ(chosen, "");
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -191,12 +191,12 @@ inline std::string Field(const char* text, size_t size) { return std::string(tex
 inline void ExpectUploadedSpeedDial() {
     for (auto read : {ReadSpeedDial, ReadSpeedDialCopyA, ReadSpeedDialCopyB}) {
         SpeedDialText entry{};
-        ASSERT_EQ(read(3, entry.Bytes()), 1);
+        ASSERT_EQ(read(3, entry), 1);
         EXPECT_EQ(Field(entry.Number, sizeof entry.Number), "0311");
         EXPECT_EQ(Field(entry.Name, sizeof entry.Name), "Shop");
     }
     SpeedDialText extension{};
-    ASSERT_EQ(ReadExtensionBookEntry(0, 102, extension.Bytes()), 1);
+    ASSERT_EQ(ReadExtensionBookEntry(0, 102, extension), 1);
     EXPECT_EQ(Field(extension.Name, sizeof extension.Name), "Desk");
 }
 
@@ -210,7 +210,7 @@ inline void ChangeImageForDownload() {
     std::strcpy(entry.Use, "2");
     std::strcpy(entry.Group, "03");
     entry.TrunkGroup = 1;
-    ASSERT_EQ(StoreSpeedDial(7, entry.Bytes()), 1);
+    ASSERT_EQ(StoreSpeedDial(7, entry), 1);
 }
 
 // After a main-unit download: the unit fetched every file of the list, each exactly as built in

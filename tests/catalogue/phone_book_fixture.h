@@ -62,15 +62,15 @@ inline std::string Field(const char* p, size_t n) {
 }
 
 inline uint8_t Store(unsigned entry, SpeedDialText r) {
-    return StoreSpeedDial(static_cast<uint16_t>(entry), r.Bytes());
+    return StoreSpeedDial(static_cast<uint16_t>(entry), r);
 }
 inline uint8_t Staged(unsigned entry, SpeedDialText r) {
-    return StoreSpeedDialStaged(static_cast<uint16_t>(entry), r.Bytes(), 0);
+    return StoreSpeedDialStaged(static_cast<uint16_t>(entry), r, 0);
 }
-inline SpeedDialText Read(uint8_t (*reader)(uint16_t, char*), unsigned entry) {
+inline SpeedDialText Read(uint8_t (*reader)(uint16_t, SpeedDialText&), unsigned entry) {
     SpeedDialText r;
     std::memset(&r, 0x55, sizeof r);
-    EXPECT_EQ(reader(static_cast<uint16_t>(entry), r.Bytes()), 1) << entry;
+    EXPECT_EQ(reader(static_cast<uint16_t>(entry), r), 1) << entry;
     return r;
 }
 

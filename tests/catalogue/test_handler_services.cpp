@@ -47,12 +47,12 @@ TEST_F(HandlerServicesTest, AnswersTheCallersRelyOn) {
 }
 
 TEST_F(HandlerServicesTest, ReadNumberAssignmentFeedsTheExtensionBook) {
-    char out[kSpeedDialRecordSize];
+    SpeedDialText out;
     ASSERT_EQ(ReadExtensionBookEntry(0, 301, out), 1);
-    EXPECT_STREQ(out, "301");
+    EXPECT_STREQ(out.Number, "301");
     ASSERT_EQ(Key("*082301310#"), "082=301-310P");
     ASSERT_EQ(ReadExtensionBookEntry(0, 301, out), 1);
-    EXPECT_STREQ(out, "310");
+    EXPECT_STREQ(out.Number, "310");
     ASSERT_EQ(ReadExtensionBookEntry(0, 248, out), 0);  // no extension-book slot
 }
 

@@ -85,9 +85,9 @@ TEST_P(PhoneBookListTest, SpeedDialListFromAnEntry) {
 
 TEST_P(PhoneBookListTest, ExtensionLinesInPortOrder) {
     SpeedDialText r = Text("", "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA", "NAME");
-    ASSERT_EQ(StoreExtensionBookEntry(0, 101, r.Bytes()), 1);
+    ASSERT_EQ(StoreExtensionBookEntry(0, 101, r), 1);
     r = Text("", "R", "N");
-    ASSERT_EQ(StoreExtensionBookEntry(0, 601, r.Bytes()), 1);
+    ASSERT_EQ(StoreExtensionBookEntry(0, 601, r), 1);
     EXPECT_EQ(RenderExtensionList(101, 0), 1);
 
     // A reading of ten bytes fills columns 21-30 without a NUL.

@@ -65,7 +65,7 @@ TEST_P(SpeedDialStoreTest, ABadNumberKeepsTheStoredNumberWhileTheOtherFieldsChan
 TEST_P(SpeedDialStoreTest, NameAndReadingChecks) {
     // The second byte of a double-byte character is kept; the five characters become blanks.
     SpeedDialText r = Text("1", "a,b\"", "\x81\x5C\\a,b\"<>");
-    ASSERT_EQ(StoreSpeedDial(1, r.Bytes()), 1);
+    ASSERT_EQ(StoreSpeedDial(1, r), 1);
     EXPECT_EQ(Field(r.Name, 21), "\x81\x5C a b   ");
     EXPECT_EQ(Field(Read(ReadSpeedDial, 1).Name, 21), "\x81\x5C a b   ");
     EXPECT_EQ(Field(Read(ReadSpeedDial, 1).Reading, 21), "a b ");
@@ -80,11 +80,11 @@ TEST_P(SpeedDialStoreTest, NameAndReadingChecks) {
     // The name check stops at the field's end and at its NUL, also right after a lead byte.
     r = Text("1", "", std::string(19, 'A') + "\x81");
     r.Unused[0] = ',';  // the byte after the name field
-    ASSERT_EQ(StoreSpeedDial(1, r.Bytes()), 1);
+    ASSERT_EQ(StoreSpeedDial(1, r), 1);
     EXPECT_EQ(r.Unused[0], ',');
     EXPECT_EQ(Field(Read(ReadSpeedDial, 1).Name, 21), std::string(19, 'A') + "\x81");
     r = Text("1", "", std::string("A\x81\0,\"", 5));
-    ASSERT_EQ(StoreSpeedDial(1, r.Bytes()), 1);
+    ASSERT_EQ(StoreSpeedDial(1, r), 1);
     EXPECT_EQ(std::string(r.Name, 5), std::string("A\x81\0,\"", 5));
 }
 
@@ -128,7 +128,7 @@ TEST_P(SpeedDialStoreTest, AFullStationListRefusesTheEntryAndLeavesItAsItWas) {
     std::vector<uint16_t> index(g_SpeedDialIndex, g_SpeedDialIndex + kSpeedDialIndexSlots);
 
     SpeedDialText r = Text("999", "R2", "N2", "101", "07", 5);
-    EXPECT_EQ(StoreSpeedDial(200, r.Bytes()), 2);
+    EXPECT_EQ(StoreSpeedDial(200, r), 2);
     EXPECT_EQ(Bytes(Stored(g_SpeedDialArea, 200), kSpeedDialRecordSize), before);
     EXPECT_EQ(Field(r.Group, 3), "01");
     EXPECT_EQ(r.TrunkGroup, 0);
@@ -148,7 +148,7 @@ TEST_P(SpeedDialStoreTest, AFullStationListRefusesTheEntryAndLeavesItAsItWas) {
         if (c.oldUse[0] == '\0') std::memset(Stored(g_SpeedDialArea, 201) + 71, 0, 4);
         const std::string old201 = Bytes(Stored(g_SpeedDialArea, 201), kSpeedDialRecordSize);
         SpeedDialText again = Text("201", "", "", "101", "07", 5);
-        EXPECT_EQ(StoreSpeedDial(201, again.Bytes()), 2) << c.oldUse;
+        EXPECT_EQ(StoreSpeedDial(201, again), 2) << c.oldUse;
         EXPECT_EQ(Field(again.Group, 3), c.group) << c.oldUse;
         EXPECT_EQ(again.TrunkGroup, c.trunk) << c.oldUse;
         EXPECT_EQ(Bytes(Stored(g_SpeedDialArea, 201), kSpeedDialRecordSize), old201) << c.oldUse;
@@ -168,11 +168,11 @@ TEST_P(SpeedDialStoreTest, StoresStopAtTheTableReadsDoNot) {
     EXPECT_EQ(Bytes(Stored(g_SpeedDialArea, limit), kSpeedDialRecordSize), before);
     EXPECT_EQ(Staged(limit, Text("1", "", "N", "1")), 0);
     SpeedDialText r = Text("1");
-    EXPECT_EQ(StoreSpeedDialTo(static_cast<uint16_t>(limit), r.Bytes(), 0), 0);
-    EXPECT_EQ(ReadSpeedDial(9999, r.Bytes()), 1);
-    EXPECT_EQ(ReadSpeedDial(10000, r.Bytes()), 0);
-    EXPECT_EQ(ReadSpeedDialCopyA(10000, r.Bytes()), 0);
-    EXPECT_EQ(ReadSpeedDialCopyB(10000, r.Bytes()), 0);
+    EXPECT_EQ(StoreSpeedDialTo(static_cast<uint16_t>(limit), r, 0), 0);
+    EXPECT_EQ(ReadSpeedDial(9999, r), 1);
+    EXPECT_EQ(ReadSpeedDial(10000, r), 0);
+    EXPECT_EQ(ReadSpeedDialCopyA(10000, r), 0);
+    EXPECT_EQ(ReadSpeedDialCopyB(10000, r), 0);
 }
 
 TEST_P(SpeedDialStoreTest, ReadsFillDefaults) {
@@ -293,7 +293,7 @@ TEST_P(SpeedDialStoreTest, UsageErrorsHoldTheEntryBackAndADeletionWithdrawsThem)
 
 TEST_P(SpeedDialStoreTest, DuplicatesAreCountedWithinTheTableAndTheSameUse) {
     const auto to = [](unsigned e, SpeedDialText r) {
-        return StoreSpeedDialTo(static_cast<uint16_t>(e), r.Bytes(), 0);
+        return StoreSpeedDialTo(static_cast<uint16_t>(e), r, 0);
     };
     ASSERT_EQ(to(5, Text("123", "", "", "1")), 1);
     ASSERT_EQ(to(1, Text("123", "", "", "1")), 1);
@@ -320,8 +320,8 @@ TEST_P(SpeedDialStoreTest, DuplicatesAreCountedWithinTheTableAndTheSameUse) {
 
 TEST_P(SpeedDialStoreTest, SnapshotCopiesEverythingCommitCarriesTheTableOnly) {
     ASSERT_EQ(Store(5, Text("5", "", "", "1")), 1);
-    char ext[kSpeedDialRecordSize] = {};
-    std::memcpy(ext + kSpeedDialNameField, "EXT", 3);
+    SpeedDialText ext{};
+    std::memcpy(ext.Name, "EXT", 3);
     ASSERT_EQ(StoreExtensionBookEntry(0, 101, ext), 1);
     std::memset(g_SpeedDialCopyB, 0x33, sizeof g_SpeedDialCopyB);
     SyncSpeedDialCopies(0);
@@ -331,7 +331,7 @@ TEST_P(SpeedDialStoreTest, SnapshotCopiesEverythingCommitCarriesTheTableOnly) {
     const unsigned table = Small() ? 990 : 10000;
     std::memset(g_SpeedDialCopyA, 0x44, sizeof g_SpeedDialCopyA);
     // An extension phone-book edit after the snapshot.
-    std::memcpy(ext + kSpeedDialNameField, "NEW", 3);
+    std::memcpy(ext.Name, "NEW", 3);
     ASSERT_EQ(StoreExtensionBookEntry(0, 101, ext), 1);
     const std::string rest = Bytes(g_SpeedDialArea + table * kSpeedDialRecordSize,
                                    sizeof g_SpeedDialArea - table * kSpeedDialRecordSize);
@@ -351,7 +351,7 @@ TEST_P(SpeedDialStoreTest, ExtensionPhoneBook) {
     for (const auto& s : slots) EXPECT_EQ(ExtensionBookSlot(s.port), s.slot) << s.port;
 
     SpeedDialText r = Text("1234", "\xB1,\xB2", "NAME,X\\ABCDEFG");
-    ASSERT_EQ(StoreExtensionBookEntry(0, 102, r.Bytes()), 1);
+    ASSERT_EQ(StoreExtensionBookEntry(0, 102, r), 1);
     const uint8_t* stored = ExtensionBookRecord(g_SpeedDialArea, 0, 1);
     EXPECT_EQ(Bytes(stored, 25), std::string("\x21\x43") + std::string(23, '\0'));
     EXPECT_EQ(Bytes(stored + 25, 21), std::string("\xB1 \xB2") + std::string(18, '\0'));
@@ -360,25 +360,25 @@ TEST_P(SpeedDialStoreTest, ExtensionPhoneBook) {
     // The extension number comes from the port's number assignment.
     SpeedDialText out;
     std::memset(&out, 0x55, sizeof out);
-    ASSERT_EQ(ReadExtensionBookEntry(0, 102, out.Bytes()), 1);
+    ASSERT_EQ(ReadExtensionBookEntry(0, 102, out), 1);
     EXPECT_EQ(Field(out.Number, 25), "102");
     EXPECT_EQ(Field(out.Name, 21), "NAME X ABC");
     EXPECT_EQ(Field(out.Reading, 21), "\xB1 \xB2");
 
     for (uint16_t port : {100, 150, 155, 159, 379, 617}) {
         r = Text("1", "", "N");
-        EXPECT_EQ(StoreExtensionBookEntry(0, port, r.Bytes()), 0) << port;
-        EXPECT_EQ(ReadExtensionBookEntry(0, port, out.Bytes()), 0) << port;
+        EXPECT_EQ(StoreExtensionBookEntry(0, port, r), 0) << port;
+        EXPECT_EQ(ReadExtensionBookEntry(0, port, out), 0) << port;
         EXPECT_EQ(out.Number[0], '\0');
     }
-    EXPECT_EQ(ReadExtensionBookEntry(0, 601, out.Bytes()), Small() ? 0 : 1);
+    EXPECT_EQ(ReadExtensionBookEntry(0, 601, out), Small() ? 0 : 1);
 
     // Addresses outside the extension area are refused.
     const uint16_t outside = Small() ? 1310 : 128;
     r = Text("1", "", "N");
-    EXPECT_EQ(StoreExtensionBookEntry(outside, 101, r.Bytes()), 0);
-    EXPECT_EQ(ReadExtensionBookEntry(outside, 101, out.Bytes()), 0);
-    EXPECT_EQ(StoreExtensionBookEntry(outside - 1, 101, r.Bytes()), 1);
+    EXPECT_EQ(StoreExtensionBookEntry(outside, 101, r), 0);
+    EXPECT_EQ(ReadExtensionBookEntry(outside, 101, out), 0);
+    EXPECT_EQ(StoreExtensionBookEntry(outside - 1, 101, r), 1);
 }
 
 TEST_P(SpeedDialStoreTest, NumberIndexFollowsInsertsMovesAndEmptiedNumbers) {

@@ -18,6 +18,7 @@
 #include "files/user_record.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_services.h"
+#include "tests/support/temp_folder.h"
 
 namespace files_test {
 
@@ -69,18 +70,13 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitDataImage();
-        char pattern[] = "/tmp/files_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = temp_.Path();
         SetLocalTimeSource(FixedTime);
         platform::SetProgressSink(&progress_);
     }
     void TearDown() override {
         platform::SetProgressSink(nullptr);
         SetLocalTimeSource(nullptr);
-        std::error_code error;
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, error);
-        std::filesystem::remove_all(dir_, error);
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     // The speed-dial and extension record files of the image and their transfer splits.
@@ -102,6 +98,7 @@ protected:
         return names;
     }
 
+    testsupport::TempFolder temp_{"files_test"};
     std::string dir_;
     RecordingProgress progress_;
 };

@@ -31,7 +31,9 @@
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
 #include "tests/support/box_recorder.h"
+#include "tests/catalogue/phone_book_fixture.h"
 #include "tests/support/changed_image.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -111,16 +113,13 @@ class DataFileIoTest : public ::testing::Test {
         SetLocalTimeSource(&FixedTime);
         platform::SetFileChooser(&chooser_);
         platform::SetFreeDiskQuery({});
-        std::string templ = std::string(::testing::TempDir()) + "datafiles.XXXXXX";
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir_ = templ + "/";
+        dir_ = temp_.Path() + "/";
         g_DataFileFolder.clear();
     }
     void TearDown() override {
         platform::SetFileChooser(nullptr);
         platform::SetFreeDiskQuery({});
         SetLocalTimeSource(nullptr);
-        std::filesystem::remove_all(dir_);
     }
 
     void Save(int kind, const std::string& name) {
@@ -159,6 +158,7 @@ class DataFileIoTest : public ::testing::Test {
     RecordingSink sink_;
     QueueChooser chooser_;
     RecordingControls controls_;
+    testsupport::TempFolder temp_{"datafiles"};
     std::string dir_;
 };
 
@@ -201,14 +201,7 @@ TEST_F(DataFileIoTest, KeyFileRoundTripOnChangedKeys) {
 
 SpeedDialText Entry(const char* number, const char* name, const char* reading, const char* use, const char* group,
                    char trunk) {
-    SpeedDialText r{};
-    std::strcpy(r.Number, number);
-    std::strcpy(r.Name, name);
-    std::strcpy(r.Reading, reading);
-    std::strcpy(r.Use, use);
-    std::strcpy(r.Group, group);
-    r.TrunkGroup = trunk;
-    return r;
+    return phone_book_fixture::Text(number, reading, name, use, group, static_cast<uint8_t>(trunk));
 }
 
 // Names with 0x5C trail bytes ("ソ表"), "<" and "&" (the store keeps no angle brackets); a
@@ -223,10 +216,10 @@ void LoadPhoneBooks(char trunk = 7) {
         {990, Entry("9", "\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C", "", "7", "02", trunk)},
         {9999, Entry("12", "last<", "\xB1", "2", "01", trunk == 0 ? 0 : 1)},
     };
-    for (auto e : entries) ASSERT_EQ(StoreSpeedDial(e.entry, e.text.Bytes()), 1) << e.entry;
+    for (auto e : entries) ASSERT_EQ(StoreSpeedDial(e.entry, e.text), 1) << e.entry;
     for (uint16_t port : {101, 148, 616}) {
         SpeedDialText r = Entry("", port == 101 ? "\x83\x5C<x>&" : "ext", "\xB6\xC5", "", "", 0);
-        ASSERT_EQ(StoreExtensionBookEntry(0, port, r.Bytes()), 1) << port;
+        ASSERT_EQ(StoreExtensionBookEntry(0, port, r), 1) << port;
     }
 }
 

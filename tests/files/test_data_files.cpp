@@ -22,6 +22,7 @@
 #include "files/xml_reader.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -37,11 +38,8 @@ std::tm FixedTime() {
 
 // A folder of this process's own under the test temp folder (suites run in parallel).
 const std::string& OwnTempFolder() {
-    static const std::string folder = [] {
-        std::string templ = std::string(::testing::TempDir()) + "data_files.XXXXXX";
-        if (mkdtemp(templ.data()) == nullptr) std::abort();
-        return templ + "/";
-    }();
+    static const testsupport::TempFolder temp("data_files");
+    static const std::string folder = temp.Path() + "/";
     return folder;
 }
 

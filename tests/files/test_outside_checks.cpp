@@ -26,7 +26,7 @@ TEST_F(OutsideChecksTest, EveryTransferFileConvertsAndParses) {
     std::strcpy(r.Reading, "\xc6\xce\xdd");
     std::strcpy(r.Use, "1");
     std::strcpy(r.Group, "01");
-    ASSERT_EQ(StoreSpeedDial(12, r.Bytes()), 1);
+    ASSERT_EQ(StoreSpeedDial(12, r), 1);
     uint8_t* keys = StationKeyRecord(1);
     const uint8_t entries[][2] = {{kKeyKindDialKey, 0}, {kKeyKindDialKey, 1}, {kKeyKindDialKey, 18},
                                   {kKeyKindDialKey, 17}, {0xC0, 12}, {kKeyKindStation, 2}};

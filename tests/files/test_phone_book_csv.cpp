@@ -10,6 +10,7 @@
 #include "engine/image.h"
 #include "files/phone_book_csv.h"
 #include "files_fixture.h"
+#include "tests/catalogue/phone_book_fixture.h"
 
 namespace {
 
@@ -172,14 +173,8 @@ protected:
     }
     static void Store(uint16_t entry, const char* number, const char* name, const char* reading, const char* use,
                       const char* group, char trunk) {
-        SpeedDialText r{};
-        std::strcpy(r.Number, number);
-        std::strcpy(r.Name, name);
-        std::strcpy(r.Reading, reading);
-        std::strcpy(r.Use, use);
-        std::strcpy(r.Group, group);
-        r.TrunkGroup = trunk;
-        ASSERT_EQ(StoreSpeedDial(entry, r.Bytes()), 1);
+        SpeedDialText r = phone_book_fixture::Text(number, reading, name, use, group, static_cast<uint8_t>(trunk));
+        ASSERT_EQ(StoreSpeedDial(entry, r), 1);
     }
     static std::string SpeedDialCsv() {
         RenderSpeedDialList(0);
@@ -245,13 +240,13 @@ TEST_F(PhoneBookCsvTest, ExtensionCsvKeysPlainNumbersOnly) {
     const std::string csv = ExtensionCsvHeader() + "\r\n101,201,ABCDEFGHIJKLMN,\xd6\xd0\r\n102,*0#,Evil,R\r\n";
     Load(csv);
     ParseExtensionCsv(csv.size());
-    char out[kSpeedDialRecordSize] = {};
+    SpeedDialText out{};
     ASSERT_EQ(ReadExtensionBookEntry(0, 101, out), 1);
-    EXPECT_STREQ(out, "201");
-    EXPECT_STREQ(reinterpret_cast<SpeedDialText*>(out)->Name, "ABCDEFGHIJ");
-    char untouched[kSpeedDialRecordSize] = {};
+    EXPECT_STREQ(out.Number, "201");
+    EXPECT_STREQ(out.Name, "ABCDEFGHIJ");
+    SpeedDialText untouched{};
     ASSERT_EQ(ReadExtensionBookEntry(0, 102, untouched), 1);
-    EXPECT_STREQ(reinterpret_cast<SpeedDialText*>(untouched)->Name, "");
+    EXPECT_STREQ(untouched.Name, "");
 
     RenderExtensionList(101, 0);
     std::string after;

@@ -33,7 +33,7 @@ protected:
         std::strcpy(r.Use, "2");
         std::strcpy(r.Group, "03");
         r.TrunkGroup = 1;
-        ASSERT_EQ(StoreSpeedDial(entry, r.Bytes()), 1);
+        ASSERT_EQ(StoreSpeedDial(entry, r), 1);
     }
 };
 
@@ -53,10 +53,10 @@ TEST_F(RecordFilesTest, SpeedDialRecordFileIsRawUserRecordAndCsv) {
     ASSERT_EQ(ImportRecordFile(kRecordFileSpeedDial), kRecordFileDone);
     EXPECT_EQ(std::string(g_UserName, 5), std::string("Shop\0", 5));
     EXPECT_EQ(g_UserName[24], '\0');
-    char out[kSpeedDialRecordSize] = {};
+    SpeedDialText out{};
     ASSERT_EQ(ReadSpeedDial(3, out), 1);
-    EXPECT_STREQ(reinterpret_cast<SpeedDialText*>(out)->Number, "0311");
-    EXPECT_STREQ(reinterpret_cast<SpeedDialText*>(out)->Name, "Name");
+    EXPECT_STREQ(out.Number, "0311");
+    EXPECT_STREQ(out.Name, "Name");
 }
 
 TEST_F(RecordFilesTest, ExtensionRecordFileRoundTrip) {
@@ -69,9 +69,9 @@ TEST_F(RecordFilesTest, ExtensionRecordFileRoundTrip) {
     bytes.insert(at, "Desk");
     ASSERT_TRUE(platform::WriteFileAtomically(Path("naisen.txt"), bytes));
     ASSERT_EQ(ImportRecordFile(kRecordFileExtension), kRecordFileDone);
-    char out[kSpeedDialRecordSize] = {};
+    SpeedDialText out{};
     ASSERT_EQ(ReadExtensionBookEntry(0, 102, out), 1);
-    EXPECT_STREQ(reinterpret_cast<SpeedDialText*>(out)->Name, "Desk");
+    EXPECT_STREQ(out.Name, "Desk");
 }
 
 TEST_F(RecordFilesTest, FileWithoutUserRecordEmptiesTheUserInformation) {
@@ -82,9 +82,9 @@ TEST_F(RecordFilesTest, FileWithoutUserRecordEmptiesTheUserInformation) {
     std::memcpy(g_UserName, "Kept?", 6);
     ASSERT_EQ(ImportRecordFile(kRecordFileSpeedDial), kRecordFileDone);
     EXPECT_EQ(g_UserName[0], '\0');
-    char out[kSpeedDialRecordSize] = {};
+    SpeedDialText out{};
     ASSERT_EQ(ReadSpeedDial(0, out), 1);
-    EXPECT_STREQ(out, "777");
+    EXPECT_STREQ(out.Number, "777");
 }
 
 TEST_F(RecordFilesTest, FolderIsCreatedAndFailuresGive30) {

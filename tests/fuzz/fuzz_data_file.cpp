@@ -17,6 +17,7 @@
 #include "files/xml_reader.h"
 #include "platform/atomic_file.h"
 #include "platform/ui_services.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,9 +44,8 @@ FixedChooser g_Chooser;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallDataLayers();
     InitDataImage();
-    char folder[] = "/tmp/fuzz_data_file.XXXXXX";
-    if (mkdtemp(folder) == nullptr) abort();
-    g_Folder = std::string(folder) + "/";
+    static const testsupport::TempFolder folder("fuzz_data_file");
+    g_Folder = folder.Path() + "/";
     platform::SetFileChooser(&g_Chooser);
     return 0;
 }

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t op = data[at];
         const auto a = static_cast<uint16_t>(data[at + 1] | data[at + 2] << 8);
         g_CapacityMode[0] = data[at + 3];
-        char record[kSpeedDialRecordSize];
-        std::memcpy(record, data + at + 4, sizeof record);
+        SpeedDialText record;
+        std::memcpy(&record, data + at + 4, sizeof record);
         switch (op % 12) {
             case 0:
                 StoreSpeedDial(a, record);

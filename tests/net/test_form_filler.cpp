@@ -71,7 +71,7 @@ TEST_F(FormFiller, FieldValuesByKind) {
     std::strcpy(text.Number, "0123");
     std::strcpy(text.Name, "NAME");
     std::strcpy(text.Use, "1");
-    ASSERT_EQ(StoreSpeedDial(12, text.Bytes()), 1);
+    ASSERT_EQ(StoreSpeedDial(12, text), 1);
     ASSERT_EQ(LookupFormFieldValue("s012", v), 4);
     EXPECT_EQ(v[0], "0123");
     EXPECT_EQ(v[1], "NAME");

@@ -149,11 +149,11 @@ TEST_F(FormPost, SpeedDialEntriesTakeTheStagedPathWhileChecked) {
     DecodeFormPost("m070_0009n1=123&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
     EXPECT_EQ(g_SpeedDialDuplicateCount, 0);
     EXPECT_EQ(g_SpeedDialDuplicatePair[7][1], 0);
-    char record[kSpeedDialRecordSize] = {};
+    SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDialCopyB(9, record), 1);
-    EXPECT_STREQ(record, "123");
+    EXPECT_STREQ(record.Number, "123");
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
-    EXPECT_STREQ(record, "");  // the current area waits for the commit
+    EXPECT_STREQ(record.Number, "");  // the current area waits for the commit
 }
 
 TEST_F(FormPost, TextsAreCutWithoutSplittingACharacter) {
@@ -165,7 +165,7 @@ TEST_F(FormPost, TextsAreCutWithoutSplittingACharacter) {
     const std::string name = std::string(19, 'a') + "%82%A0";
     DecodeFormPost(("m070_0001n1=1&m070_0001n2=" + name + "&m070_0001n3=&m070_0001n4=1&m070_0001n5=01&m070_0001n6=0").c_str());
     SpeedDialText record{};
-    ASSERT_EQ(ReadSpeedDial(1, record.Bytes()), 1);
+    ASSERT_EQ(ReadSpeedDial(1, record), 1);
     EXPECT_EQ(std::string(record.Name), std::string(19, 'a'));
 }
 
@@ -194,7 +194,7 @@ TEST_F(FormPost, KindAKeysAreStoredWhateverTheirDigits) {
 TEST_F(FormPost, ExtensionNamesOfTextItems) {
     DecodeFormPost("t101_001n1=x&t101_001n2=%82%A0NAME&t101_001n3=y");
     SpeedDialText record{};
-    ASSERT_EQ(ReadExtensionBookEntry(0, 101, record.Bytes()), 1);
+    ASSERT_EQ(ReadExtensionBookEntry(0, 101, record), 1);
     EXPECT_EQ(std::string(record.Name), "\x82\xA0NAME");
     EXPECT_EQ(std::string(record.Reading), "");
 }

@@ -17,6 +17,7 @@
 #include "catalogue/speed_dial_store.h"
 #include "engine/startup.h"
 #include "net/http_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace net {
 namespace {
@@ -34,9 +35,7 @@ class HttpPageData : public testing::Test {
 protected:
     void SetUp() override {
         InitDataImage();
-        char pattern[] = "/tmp/http_data_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = folder_.Path();
         server_.SetPort(0);
         server_.SetDocumentRoot(root_ + "/");
         server_.SetWarningSink(&warnings_);
@@ -46,7 +45,6 @@ protected:
     void TearDown() override {
         server_.Stop();
         g_PhoneBookDuplicateCheck = 0;
-        std::system(("rm -rf " + root_).c_str());
     }
     std::string Exchange(const std::string& request) {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -81,6 +79,7 @@ protected:
         return line != nullptr ? std::string(line, strnlen(line, 27)) : "--P";
     }
 
+    testsupport::TempFolder folder_{"http_data"};
     std::recursive_timed_mutex lock_;
     Warnings warnings_;
     CEasyHttpServer server_{lock_};
@@ -105,14 +104,14 @@ TEST_F(HttpPageData, SpeedDialPostsAreCommittedByTheNextScript) {
     Script("/16_01.js?1");  // the snapshot
     Post("/16tansyuku_01m.html",
          "m070_0009n1=123&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
-    char record[kSpeedDialRecordSize] = {};
+    SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
-    EXPECT_STREQ(record, "");  // staged
+    EXPECT_STREQ(record.Number, "");  // staged
     EXPECT_EQ(server_.m_nSpeedDialPagePosted, 1);
     EXPECT_NE(Script("/16_01.js?1").find("\"123\""), std::string::npos);
     EXPECT_EQ(server_.m_nSpeedDialPagePosted, 0);
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
-    EXPECT_STREQ(record, "123");  // committed
+    EXPECT_STREQ(record.Number, "123");  // committed
 }
 
 TEST_F(HttpPageData, ASpeedDialUsageErrorIsHandedToTheWarningInterface) {

@@ -11,6 +11,7 @@
 
 #include "net/http_param_store.h"
 #include "net/http_request.h"
+#include "tests/support/temp_folder.h"
 
 namespace net {
 namespace {
@@ -108,9 +109,7 @@ TEST(HttpRequest, RequestLineAndHeaderLimits) {
 class DocumentRoot : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/http_root_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base_ = pattern;
+        base_ = folder_.Path();
         root_ = base_ + "/root";
         ASSERT_EQ(mkdir(root_.c_str(), 0755), 0);
         ASSERT_EQ(mkdir((root_ + "/sub").c_str(), 0755), 0);
@@ -121,7 +120,7 @@ protected:
         ASSERT_EQ(symlink((root_ + "/sub/page.html").c_str(), (root_ + "/in.html").c_str()), 0);
         canonical_ = CanonicalRoot(root_ + "/");
     }
-    void TearDown() override { std::system(("rm -rf " + base_).c_str()); }
+    testsupport::TempFolder folder_{"http_root"};
     std::string base_, root_, canonical_;
 };
 

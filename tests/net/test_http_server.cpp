@@ -26,6 +26,7 @@
 #include "platform/ui_services.h"
 #include "tests/support/box_recorder.h"
 #include "tests/support/loopback_client.h"
+#include "tests/support/temp_folder.h"
 
 namespace net {
 namespace {
@@ -73,9 +74,7 @@ bool HasLine(const std::string& answer, const std::string& line) {
 class HttpServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/http_server_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base_ = pattern;
+        base_ = folder_.Path();
         root_ = base_ + "/HTMLFiles";
         ASSERT_EQ(mkdir(root_.c_str(), 0755), 0);
         ASSERT_EQ(mkdir((root_ + "/hoshu").c_str(), 0755), 0);
@@ -103,7 +102,6 @@ protected:
     }
     void TearDown() override {
         server_.Stop();
-        std::system(("rm -rf " + base_).c_str());
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(root_ + "/" + name) << text; }
 
@@ -131,6 +129,7 @@ protected:
     RecordingWork work_;
     WarningRecorder warnings_;
     CEasyHttpServer server_{lock_};
+    testsupport::TempFolder folder_{"http_server"};
     std::string base_, root_, host_, cookie_;
     int port_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "net/text_codec.h"
 #include "platform/atomic_file.h"
 #include "tests/support/test_main_unit.h"
+#include "tests/support/temp_folder.h"
 
 namespace net {
 namespace {
@@ -25,9 +26,7 @@ struct Exchange {
 class LinkServer : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/link_server_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Work = pattern;
+        m_Work = m_Temp.Path();
         platform::WriteFileAtomically(m_Work + "/dset-000.txt", "dset zero");
         platform::WriteFileAtomically(m_Work + "/list.tmp", "<root>\r\n</root>\r\n");
         LinkFileHooks hooks;
@@ -41,7 +40,6 @@ protected:
     }
     void TearDown() override {
         SetLinkFiles(std::move(m_Saved));
-        std::filesystem::remove_all(m_Work);
     }
 
     // Runs ServiceProcess against a unit that sends `requests` (enciphered) up front.
@@ -112,6 +110,7 @@ protected:
     }
     static std::string Basic(const std::string& text) { return "Basic " + CTextCodec::EncodeBase64(text); }
 
+    testsupport::TempFolder m_Temp{"link_server"};
     std::string m_Work;
     std::vector<int> m_Rebuilt;
     bool m_RebuildFails = false;

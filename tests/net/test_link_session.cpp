@@ -9,6 +9,7 @@
 #include "net/text_codec.h"
 #include "platform/atomic_file.h"
 #include "tests/support/test_main_unit.h"
+#include "tests/support/temp_folder.h"
 
 namespace net {
 namespace {
@@ -182,8 +183,8 @@ TEST(LinkSession, RequestsAndResponseHeaders) {
 }
 
 TEST(LinkSession, FileListAndWorkFolder) {
-    char pattern[] = "/tmp/link_list_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const testsupport::TempFolder folder("link_list");
+    const std::string pattern = folder.Path();
     CLinkSession session;
     session.SetWorkFolder(std::string(pattern) + "\\");
     EXPECT_EQ(session.GetWorkFolder(), pattern);
@@ -215,7 +216,6 @@ TEST(LinkSession, FileListAndWorkFolder) {
     EXPECT_EQ(session.WriteFileList(1), 0);
     session.SetWorkFolder("");
     EXPECT_EQ(session.GetWorkFolder(), "");
-    std::filesystem::remove_all(pattern);
 }
 
 TEST(LinkSession, TheConnectionReplyGoesThroughTheXmlReader) {

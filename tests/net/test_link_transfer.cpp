@@ -20,6 +20,7 @@
 #include "platform/atomic_file.h"
 #include "tests/support/changed_image.h"
 #include "tests/support/test_main_unit.h"
+#include "tests/support/temp_folder.h"
 
 namespace net {
 namespace {
@@ -44,9 +45,7 @@ class LinkTransfer : public ::testing::Test {
 protected:
     void SetUp() override {
         InitDataImage();
-        char pattern[] = "/tmp/link_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Work = pattern;
+        m_Work = m_Temp.Path();
         m_Session.SetWorkFolder(m_Work + "/");
         m_PcPort = testunit::FreeLoopbackPort();
 
@@ -99,8 +98,6 @@ protected:
 
     void TearDown() override {
         SetLinkFiles(std::move(m_SavedHooks));
-        std::error_code error;
-        std::filesystem::remove_all(m_Work, error);
     }
 
     std::unique_ptr<testunit::TestMainUnit> StartUnit(testunit::UnitConfig config = {}) {
@@ -130,6 +127,7 @@ protected:
     testunit::BoxRecorder m_Boxes;
     testunit::ProgressRecorder m_Progress;
     CLinkSession m_Session;
+    testsupport::TempFolder m_Temp{"link_test"};
     std::string m_Work;
     int m_PcPort = 0;
     int m_FailGroup = -1;

@@ -20,6 +20,7 @@
 #include "engine/terminal.h"
 #include "net/page_data.h"
 #include "tests/net/test_page_values.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(PageData, RefusedReadsKeepTheLaterPositions) {
     SpeedDialText text{};
     std::strcpy(text.Number, "0312345678");
     std::strcpy(text.Use, "1");
-    ASSERT_EQ(StoreSpeedDial(99, text.Bytes()), 1);
+    ASSERT_EQ(StoreSpeedDial(99, text), 1);
     const auto values = Values(Build("26_07", "99").Text);
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0], "0312345678");
@@ -147,7 +148,7 @@ TEST_F(PageData, SpeedDialPagesFollowTheWorkingCopies) {
     text.TrunkGroup = 3;
     g_PhoneBookDuplicateCheck = 1;
     SyncSpeedDialCopies(0);
-    ASSERT_EQ(StoreSpeedDialTo(7, text.Bytes(), 0), 1);  // copy A only
+    ASSERT_EQ(StoreSpeedDialTo(7, text, 0), 1);  // copy A only
     auto values = Values(Build("16_01", "1").Text);
     ASSERT_EQ(values.size(), 300u);
     EXPECT_EQ(std::vector<std::string>(values.begin() + 42, values.begin() + 48),
@@ -264,8 +265,8 @@ TEST_F(PageData, EveryCommandNameIsACatalogueSetting) {
 // Every page of the page set, with the rows its pages take, parses as a script: converted from
 // Shift-JIS with iconv and checked by node.
 TEST_F(PageData, EveryPageParsesAsJavaScript) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("page_scripts_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder temp("page_scripts");
+    const std::filesystem::path dir = temp.Path();
     std::vector<std::string> files;
     for (int i = 0; i < kPageLists; ++i) {
         const std::string id(PageListId(i));
@@ -296,7 +297,6 @@ TEST_F(PageData, EveryPageParsesAsJavaScript) {
         std::filesystem::copy_file(dir / file, js);
         EXPECT_EQ(std::system(("node --check '" + js + "'").c_str()), 0) << file;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/browser.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,14 +23,12 @@ namespace {
 class BrowserTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_Folder = fs::temp_directory_path() / ("browser-" + std::to_string(::getpid()));
-        fs::create_directories(m_Folder);
+        m_Folder = m_Temp.Path();
         const char* path = std::getenv("PATH");
         m_SavedPath = path != nullptr ? path : "";
     }
     void TearDown() override {
         ::setenv("PATH", m_SavedPath.c_str(), 1);
-        fs::remove_all(m_Folder);
     }
     // A fake opener that writes its arguments, one a line, beside itself; then sleeps, so only a
     // caller that does not wait returns at once.
@@ -48,6 +47,7 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    testsupport::TempFolder m_Temp{"browser"};
     fs::path m_Folder;
     std::string m_SavedPath;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dial_up_pppd.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -37,9 +38,7 @@ exit $(cat "$here/status")
 class PppdTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("pppd-test-" + std::to_string(getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = temp_.Path();
         fs::create_directories(root_ / "peers");
         fs::create_directories(root_ / "run");
         fs::create_directories(root_ / "net");
@@ -53,7 +52,6 @@ protected:
         settings_.RuntimeFolder = (root_ / "run").string();
         settings_.InterfacesFolder = (root_ / "net").string();
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     void Scenario(const std::string& log, int status, bool hold = false) {
         std::ofstream(root_ / "log") << log;
@@ -87,6 +85,7 @@ protected:
         });
     }
 
+    testsupport::TempFolder temp_{"pppd-test"};
     fs::path root_;
     PppdSettings settings_;
 };

@@ -197,14 +197,14 @@ inline void Apply() {
         {989, Entry("9", "\x83\x5C\x83\x5C\x83\x5C", "", "7", "02", 2)},
         {9999, Entry("12", "last&", "\xB1", "2", "14", 5)},
     };
-    for (auto e : entries) EXPECT_EQ(StoreSpeedDial(e.Entry, e.Text.Bytes()), 1) << e.Entry;
+    for (auto e : entries) EXPECT_EQ(StoreSpeedDial(e.Entry, e.Text), 1) << e.Entry;
     for (uint16_t port : {101, 148, 301, 616}) {
         SpeedDialText r = Entry("",
                                 port == 101   ? "\x83\x5C<x>&"
                                 : port == 148 ? "\x82\x60\x82\x61\x83\x5C\x95\x5C\x82\x60"
                                               : "ext",
                                 "\xB6\xC5", "", "", 0);
-        EXPECT_EQ(StoreExtensionBookEntry(0, port, r.Bytes()), 1) << port;
+        EXPECT_EQ(StoreExtensionBookEntry(0, port, r), 1) << port;
     }
 }
 
