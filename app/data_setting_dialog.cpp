@@ -18,6 +18,7 @@
 #include "app/dialog_ids.h"
 #include "catalogue/speed_dial_store.h"
 #include "files/data_file_io.h"
+#include "net/web/http_data_work.h"
 #include "platform/browser.h"
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
@@ -208,7 +209,7 @@ void CDataSettingDlg::OnFileSave() { RunDataFileDialog(1); }
 bool CDataSettingDlg::StartServer() {
     const DataSettingServerSetup& setup = DataSettingServerSettings();
     // A server starts once; every try gets a new one.
-    auto server = std::make_unique<net::CEasyHttpServer>(Lock());
+    auto server = std::make_unique<net::CEasyHttpServer>(Lock(), net::DefaultHttpDataWork());
     server->SetPort(setup.Port);
     server->SetDocumentRoot(setup.DocumentRoot.empty() ? DefaultDocumentRoot() : setup.DocumentRoot);
     server->SetIndexPage(kIndexPage);

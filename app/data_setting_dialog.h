@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app_object.h"
-#include "net/http_server.h"
+#include "net/http/http_server.h"
 
 class QLabel;
 class QPushButton;

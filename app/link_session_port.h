@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "net/link_session.h"
+#include "net/link/link_session.h"
 
 class QWidget;
 

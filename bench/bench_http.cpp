@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "engine/startup.h"
-#include "net/http_server.h"
+#include "net/http/http_server.h"
+#include "net/web/http_data_work.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void Load(benchmark::State& state, int port, const std::string& request) {
 
 class BenchServer {
 public:
-    BenchServer() : server_(lock_) {
+    BenchServer() : server_(lock_, net::DefaultHttpDataWork()) {
         InitDataImage();
         server_.SetPort(0);
         server_.SetDocumentRoot(BenchRoot() + "/");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/startup.h"
-#include "net/link_cipher.h"
-#include "net/link_session.h"
+#include "net/link/link_cipher.h"
+#include "net/link/link_session.h"
 #include "tests/support/test_main_unit.h"
 #include "tests/support/temp_folder.h"
 

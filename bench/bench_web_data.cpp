@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/startup.h"
-#include "net/form_post.h"
-#include "net/page_data.h"
-#include "net/page_tables.h"
+#include "net/web/form_post.h"
+#include "net/web/page_data.h"
+#include "net/web/page_tables.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "files/install_layers.h"
-#include "net/page_tables.h"
+#include "net/web/page_tables.h"
 #include "platform/cp932.h"
 
 namespace {

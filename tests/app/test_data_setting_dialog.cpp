@@ -34,6 +34,7 @@
 #include "catalogue/command_runner.h"
 #include "catalogue/speed_dial_store.h"
 #include "files/data_file_io.h"
+#include "net/web/http_data_work.h"
 #include "platform/atomic_file.h"
 #include "platform/browser.h"
 #include "platform/system_info.h"

@@ -31,7 +31,7 @@
 #include "catalogue/speed_dial_store.h"
 #include "engine/terminal.h"
 #include "files/dset_files.h"
-#include "net/link_session.h"
+#include "net/link/link_session.h"
 #include "platform/atomic_file.h"
 #include "tests/app/modal_driver.h"
 #include "tests/support/test_main_unit.h"

@@ -15,7 +15,8 @@
 #include "catalogue/speed_dial_store.h"
 #include "engine/startup.h"
 #include "files/install_layers.h"
-#include "net/http_server.h"
+#include "net/http/http_server.h"
+#include "net/web/http_data_work.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
 
     std::recursive_timed_mutex lock;
     StderrWarnings warnings;
-    net::CEasyHttpServer server(lock);
+    net::CEasyHttpServer server(lock, net::DefaultHttpDataWork());
     server.SetPort(0);
     server.SetDocumentRoot(std::string(argv[1]) + "/");
     server.SetIndexPage("hoshu.html");

@@ -12,7 +12,7 @@
 #include "engine/image.h"
 #include "engine/startup.h"
 #include "files/install_layers.h"
-#include "net/form_post.h"
+#include "net/web/form_post.h"
 
 namespace {
 

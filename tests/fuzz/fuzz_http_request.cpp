@@ -7,7 +7,7 @@
 
 #include "engine/startup.h"
 #include "files/install_layers.h"
-#include "net/http_request.h"
+#include "net/http/http_request.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallDataLayers();

@@ -7,7 +7,7 @@
 
 #include "engine/startup.h"
 #include "files/install_layers.h"
-#include "net/link_session.h"
+#include "net/link/link_session.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallDataLayers();

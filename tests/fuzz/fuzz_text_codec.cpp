@@ -8,7 +8,7 @@
 
 #include "engine/startup.h"
 #include "files/install_layers.h"
-#include "net/text_codec.h"
+#include "net/web/text_codec.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallDataLayers();

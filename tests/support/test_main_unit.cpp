@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "net/link_cipher.h"
-#include "net/tcp_socket.h"
-#include "net/text_codec.h"
+#include "net/link/link_cipher.h"
+#include "net/http/tcp_socket.h"
+#include "net/web/text_codec.h"
 
 namespace testunit {
 

@@ -1,0 +1,351 @@
+#include "net/http/http_worker.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/crypto.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/clock.h"
+
+namespace net {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
+constexpr size_t kMaxTemplateBytes = 1023999;
+constexpr int kTempNameTries = 16;
+constexpr long long kPollSliceMs = 100;
+
+bool SameSecret(const std::string& given, const std::string& secret) {
+    return !secret.empty() && given.size() == secret.size() &&
+           CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
+}
+
+// What no file of the document root may be reached by: "..", ":" and NUL bytes.
+bool PathIsSafe(const std::string& path) {
+    if (path.find('\0') != std::string::npos || path.find(':') != std::string::npos) return false;
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    size_t start = 0;
+    while (true) {
+        size_t slash = p.find('/', start);
+        if (p.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0) return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
+// The page a post or the token's first request sends the browser back to: the path re-encoded,
+// and a plain query (a row of a row page) as it came.
+std::string PageLocation(const HttpRequestHead& head, bool withQuery) {
+    std::string location = UrlEncodePath(head.Path);
+    if (location.empty() || location[0] != '/') location.insert(0, "/");
+    if (!withQuery || head.Query.empty()) return location;
+    for (char c : head.Query) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     std::strchr("-._~=&+,", c) != nullptr;
+        if (!plain) return location;
+    }
+    return location + "?" + head.Query;
+}
+
+}  // namespace
+
+CEasyHttpWorker::CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr<CTcpSocket> connection,
+                                 CEasyHttpServer& server, int* slotHandle)
+    : m_Config(config), m_pConnection(std::move(connection)), m_Server(server), m_pSlotHandle(slotHandle) {
+    if (m_pConnection && m_pConnection->IsOpen()) {
+        timeval limit{kReadSeconds, 0};
+        setsockopt(m_pConnection->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+
+    }
+}
+
+CEasyHttpWorker::~CEasyHttpWorker() { Finish(false); }
+
+int CEasyHttpWorker::InitInstance() {
+    if (!m_pConnection || !m_pConnection->IsOpen() || !m_Server.IsRunning()) return 0;
+    HttpRequestFramer framer(static_cast<size_t>(m_Config.MaxRequestBody));
+    ReadUntil(framer, false);
+    if (framer.GetState() == HttpRequestFramer::State::kFailed) {
+        if (framer.FailStatus() != 0) SendResponseHeader(framer.FailStatus(), 0, 0);
+        Finish(true);
+        return 0;
+    }
+    if (!framer.HeadDone()) return 0;  // nothing complete within the time: no answer
+    HttpRequestHead& head = framer.Head();
+    m_Config.PostRedirect = 0;
+
+    bool byToken = false;
+    if (!Authorised(head, &byToken)) {
+        SendResponseHeader(403, 0, 0);
+        Finish(framer.GetState() != HttpRequestFramer::State::kComplete);
+        return 0;
+    }
+    if (!PathIsSafe(head.Path) || head.Path.size() > kMaxPathChars) {
+        SendResponseHeader(404, 0, 0);
+        Finish(framer.GetState() != HttpRequestFramer::State::kComplete);
+        return 0;
+    }
+    if (framer.GetState() == HttpRequestFramer::State::kBody) {
+        ReadUntil(framer, true);
+        if (framer.GetState() != HttpRequestFramer::State::kComplete) {
+            SendResponseHeader(400, 0, 0);  // the body did not come in time: nothing is applied
+            Finish(true);
+            return 0;
+        }
+    }
+    if (byToken) {
+        // The first request of the browser: the cookie that every later request brings back.
+        SendResponseHeader(303, 0, 0,
+                           {"Location: " + PageLocation(head, false),
+                            "Set-Cookie: " + m_Server.CookieName() + "=" + m_Server.Token() +
+                                "; Path=/; HttpOnly; SameSite=Strict"});
+        return 0;
+    }
+    if (head.HasContentLength && head.Headers[kHeaderContentType] == kFormType) {
+        std::string body = framer.Body();
+        std::string warning;
+        {
+            auto lock = TakeRequestLock();
+            if (!lock.owns_lock()) return 0;  // stopped meanwhile: no answer
+            warning = m_Server.DataWork().ApplyFormPost(m_Server, head.Path, body);
+        }
+        if (!warning.empty() && m_Server.WarningSink() != nullptr) m_Server.WarningSink()->PostWarning(warning);
+        m_Config.PostRedirect = 1;
+        SendResponseHeader(303, 0, 0, {"Location: " + PageLocation(head, true)});
+        return 0;
+    }
+    Respond(head);
+    return 0;
+}
+
+std::unique_lock<std::recursive_timed_mutex> CEasyHttpWorker::TakeRequestLock() {
+    // In short steps, so that a worker gives up once the server stops while the lock's holder
+    // (the data-setting dialog stopping it) waits for the workers.
+    std::unique_lock<std::recursive_timed_mutex> lock(m_Server.RequestLock(), std::defer_lock);
+    while (m_Server.IsRunning() && !lock.try_lock_for(std::chrono::milliseconds(50))) {
+    }
+    if (lock.owns_lock() && !m_Server.IsRunning()) lock.unlock();
+    return lock;
+}
+
+CEasyHttpWorker::ReadResult CEasyHttpWorker::ReadUntil(HttpRequestFramer& framer, bool wholeRequest) {
+    using State = HttpRequestFramer::State;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReadSeconds);
+    char buffer[4096];
+    while (true) {
+        State state = framer.GetState();
+        if (state == State::kFailed || state == State::kComplete || (!wholeRequest && framer.HeadDone()))
+            return ReadResult::kDone;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return ReadResult::kTimedOut;
+        if (!m_Server.IsRunning()) return ReadResult::kClosed;
+        pollfd entry{m_pConnection->Handle(), POLLIN, 0};
+        int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, kPollSliceMs)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) continue;
+        if (ready < 0) return ReadResult::kClosed;
+        int n = m_pConnection->Recv(buffer, sizeof buffer);
+        if (n <= 0) return ReadResult::kClosed;
+        framer.Feed(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool CEasyHttpWorker::Authorised(const HttpRequestHead& head, bool* byToken) const {
+    const int port = m_Server.BoundPort();
+    if (!IsOwnHost(head.Headers[kHeaderHost], port)) return false;
+    const std::string& token = m_Server.Token();
+    *byToken = SameSecret(head.Params.GetParam("token"), token);
+    if (!*byToken && !SameSecret(CookieValue(head.Cookie, m_Server.CookieName()), token)) return false;
+    if (head.HasContentLength) {
+        if (!head.Origin.empty()) return IsOwnOrigin(head.Origin, port);
+        return IsOwnReferer(head.Referer, port);
+    }
+    return true;
+}
+
+void CEasyHttpWorker::Respond(const HttpRequestHead& head) {
+    int fd = -1;
+    std::string fileName;
+    if (m_Server.FindGeneratedPage(head.Path, nullptr)) {
+        BuildPageFile(head.Path, &fd, &fileName);
+    } else if (IsPageScriptPath(head.Path)) {
+        if (BuildScriptFile(head, &fd)) fileName = ".js";
+    } else if (auto file = ResolveUnderRoot(m_Server.CanonicalDocumentRoot(), head.Path, m_Config.IndexPage)) {
+        fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+        fileName = *file;
+    }
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        if (m_Server.IsRunning()) SendResponseHeader(404, 0, 0);  // else stopped meanwhile: no answer
+        return;
+    }
+    SendFile(fd, fileName, static_cast<uint64_t>(status.st_size));
+    ::close(fd);
+}
+
+int CEasyHttpWorker::WriteTempFile(const std::string& text, std::string* name) {
+    for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
+        std::string candidate = m_Server.MakeTempPageName();
+        if (name != nullptr && !name->empty()) candidate.replace(candidate.size() - 5, 5, *name);
+        int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // The file lives only while it is sent: its name goes at once, the open handle keeps it.
+        ::unlink(candidate.c_str());
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(fd);
+                return -1;
+            }
+            done += static_cast<size_t>(n);
+        }
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    return -1;
+}
+
+bool CEasyHttpWorker::BuildPageFile(const std::string& path, int* fd, std::string* name) {
+    auto file = ResolveUnderRoot(m_Server.CanonicalDocumentRoot(), path, m_Config.IndexPage);
+    if (!file) return false;
+    int in = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    std::string page;
+    char buffer[8192];
+    bool tooLarge = false;
+    while (true) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        page.append(buffer, static_cast<size_t>(n));
+        if (page.size() > kMaxTemplateBytes) {
+            tooLarge = true;
+            break;
+        }
+    }
+    ::close(in);
+    if (tooLarge) return false;
+    // The template up to its first NUL byte, every line feed written as CR LF.
+    page.resize(std::strlen(page.c_str()));
+    std::string text;
+    text.reserve(page.size() + page.size() / 16);
+    for (char c : page) {
+        if (c == '\n') text.push_back('\r');
+        text.push_back(c);
+    }
+    std::string suffix = ".html";
+    *fd = WriteTempFile(text, &suffix);
+    *name = suffix;
+    return *fd >= 0;
+}
+
+bool CEasyHttpWorker::BuildScriptFile(const HttpRequestHead& head, int* fd) {
+    std::string script;
+    {
+        auto lock = TakeRequestLock();
+        if (!lock.owns_lock()) return false;
+        script = m_Server.DataWork().BuildScript(m_Server, ScriptPageName(head.Path), head.Query);
+    }
+    if (script.empty()) return false;
+    std::string suffix = ".js";
+    *fd = WriteTempFile(script, &suffix);
+    return *fd >= 0;
+}
+
+void CEasyHttpWorker::SendFile(int fd, const std::string& fileName, uint64_t size) {
+    // The pieces are gathered into full packets; what is held goes out before every pause and
+    // at the end.
+    const int handle = m_pConnection->Handle();
+    auto cork = [handle](int on) { setsockopt(handle, IPPROTO_TCP, TCP_CORK, &on, sizeof on); };
+    cork(1);
+    std::string out = FormatResponseHeader(200, ContentTypeCode(fileName), size, m_Config.ServerName, {}, std::time(nullptr));
+    char piece[kPieceBytes];
+    unsigned fullPieces = 0;
+    while (true) {
+        ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) n = 0;
+        out.append(piece, static_cast<size_t>(n));  // the header goes with the first piece
+        if (!out.empty() && !SendAll(out.data(), out.size())) break;
+        out.clear();
+        if (n <= 0 || static_cast<size_t>(n) < sizeof piece) break;
+        if (++fullPieces % kPiecesPerPause == 0) {
+            cork(0);
+            platform::SleepMs(kPauseMs);
+            cork(1);
+        }
+    }
+    cork(0);
+}
+
+bool CEasyHttpWorker::SendResponseHeader(int status, int contentType, uint64_t length,
+                                         const std::vector<std::string>& extra) {
+    std::string header = FormatResponseHeader(status, contentType, length, m_Config.ServerName, extra, std::time(nullptr));
+    return SendAll(header.data(), header.size());
+}
+
+bool CEasyHttpWorker::SendAll(const char* data, size_t size) {
+    // A plain socket sends the bytes as they are; the copy is only for the send's signature.
+    std::string copy(data, size);
+    size_t done = 0;
+    while (done < size) {
+        int n = m_pConnection->Send(copy.data() + done, static_cast<int>(size - done));
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void CEasyHttpWorker::Finish(bool unreadInput) {
+    if (!m_pConnection) return;
+    if (unreadInput && m_pConnection->IsOpen()) {
+        // Let the answer arrive before the unread input would reset the connection.
+        ::shutdown(m_pConnection->Handle(), SHUT_WR);
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(500);
+        char sink[4096];
+        size_t drained = 0;
+        while (drained < 65536) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) break;
+            pollfd entry{m_pConnection->Handle(), POLLIN, 0};
+            if (::poll(&entry, 1, static_cast<int>(left)) <= 0) break;
+            int n = m_pConnection->Recv(sink, sizeof sink);
+            if (n <= 0) break;
+            drained += static_cast<size_t>(n);
+        }
+    }
+    if (m_pSlotHandle != nullptr) {
+        std::lock_guard<std::mutex> lock(m_Server.m_WorkersMutex);
+        *m_pSlotHandle = -1;
+    }
+    m_pConnection->Close();
+    m_pConnection.reset();
+}
+
+}  // namespace net

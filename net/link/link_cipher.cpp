@@ -1,0 +1,88 @@
+#include "net/link/link_cipher.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace net {
+
+struct CLinkCipher::Streams {
+    EVP_CIPHER_CTX* Send = nullptr;
+    EVP_CIPHER_CTX* Recv = nullptr;
+    ~Streams() {
+        EVP_CIPHER_CTX_free(Send);
+        EVP_CIPHER_CTX_free(Recv);
+    }
+};
+
+namespace {
+
+EVP_CIPHER_CTX* StartStream(const uint8_t* key, const uint8_t* iv) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    if (ctx == nullptr) return nullptr;
+    if (EVP_EncryptInit_ex(ctx, EVP_chacha20(), nullptr, key, iv) != 1) {
+        EVP_CIPHER_CTX_free(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+void Apply(EVP_CIPHER_CTX* ctx, uint8_t* data, size_t length) {
+    if (ctx == nullptr) return;
+    while (length > 0) {
+        int piece = length > static_cast<size_t>(INT_MAX / 2) ? INT_MAX / 2 : static_cast<int>(length);
+        int out = 0;
+        EVP_EncryptUpdate(ctx, data, &out, data, piece);
+        data += piece;
+        length -= static_cast<size_t>(piece);
+    }
+}
+
+}  // namespace
+
+CLinkCipher::CLinkCipher() = default;
+CLinkCipher::~CLinkCipher() { KeyDestroy(); }
+
+bool CLinkCipher::KeyCreate(LinkKey& key) {
+    KeyDestroy();
+    size_t got = 0;
+    while (got < key.size()) {
+        ssize_t n = getrandom(key.data() + got, key.size() - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            OPENSSL_cleanse(key.data(), key.size());
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return Start(key, Side::Pc);
+}
+
+bool CLinkCipher::Start(const LinkKey& key, Side side) {
+    KeyDestroy();
+    auto streams = std::make_unique<Streams>();
+    const uint8_t* pcToUnit = key.data() + 32;
+    const uint8_t* unitToPc = key.data() + 48;
+    streams->Send = StartStream(key.data(), side == Side::Pc ? pcToUnit : unitToPc);
+    streams->Recv = StartStream(key.data(), side == Side::Pc ? unitToPc : pcToUnit);
+    if (streams->Send == nullptr || streams->Recv == nullptr) return false;
+    m_pStreams = std::move(streams);
+    return true;
+}
+
+void CLinkCipher::KeyDestroy() { m_pStreams.reset(); }  // EVP_CIPHER_CTX_free wipes the state
+
+bool CLinkCipher::Active() const { return m_pStreams != nullptr; }
+
+void CLinkCipher::SendEncrypt(uint8_t* data, size_t length) {
+    if (m_pStreams) Apply(m_pStreams->Send, data, length);
+}
+
+void CLinkCipher::RecvDecrypt(uint8_t* data, size_t length) {
+    if (m_pStreams) Apply(m_pStreams->Recv, data, length);
+}
+
+}  // namespace net

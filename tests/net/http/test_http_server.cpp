@@ -1,0 +1,392 @@
+// The web-setting server over real loopback sockets: pages, scripts, static files, posts, the
+// access rules, bad requests, slow clients, the connection limit and stopping.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <climits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/http/http_server.h"
+#include "net/web/http_data_work.h"
+#include "platform/clock.h"
+#include "platform/ui_services.h"
+#include "tests/support/box_recorder.h"
+#include "tests/support/loopback_client.h"
+#include "tests/support/temp_folder.h"
+
+namespace net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Page data and posts without the data image: records what the worker asks for.
+struct RecordingWork : HttpDataWork {
+    std::mutex Mutex;
+    std::vector<std::string> Scripts, Posts;
+    std::recursive_timed_mutex* Lock = nullptr;
+    bool LockHeld = false;
+    std::string BuildScript(CEasyHttpServer&, const std::string& page, const std::string& row) override {
+        std::lock_guard<std::mutex> guard(Mutex);
+        LockHeld = Lock != nullptr && !Lock->try_lock() ? true : (Lock != nullptr ? (Lock->unlock(), true) : false);
+        Scripts.push_back(page + "?" + row);
+        if (page.rfind("01hosyu_01m", 0) != 0) return {};
+        return "<!--\r\narVals=[ \"" + row + "\"];\r\n//-->";
+    }
+    std::string ApplyFormPost(CEasyHttpServer&, const std::string& path, std::string& body) override {
+        std::lock_guard<std::mutex> guard(Mutex);
+        Posts.push_back(path + "|" + body);
+        return body.find("warn") != std::string::npos ? "短縮番号 0001 の用途が「0」または範囲外に設定されています。" : "";
+    }
+};
+
+struct WarningRecorder : HttpWarningSink {
+    std::mutex Mutex;
+    std::vector<std::string> Texts;
+    void PostWarning(const std::string& text) override {
+        std::lock_guard<std::mutex> guard(Mutex);
+        Texts.push_back(text);
+    }
+};
+
+using testclient::BodyOf;
+using testclient::Connect;
+using testclient::Exchange;
+using testclient::ReadAll;
+using testclient::StatusLine;
+bool HasLine(const std::string& answer, const std::string& line) {
+    return answer.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+class HttpServerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        base_ = folder_.Path();
+        root_ = base_ + "/HTMLFiles";
+        ASSERT_EQ(mkdir(root_.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((root_ + "/hoshu").c_str(), 0755), 0);
+        Write("hoshu.html", "<html>index</html>\n");
+        Write("01hosyu_01m.html", "<html>\n<body>page</body>\n</html>\n");
+        Write("hoshu/01hosyu_01m.html", "nested\n");
+        Write("common.js", "var shared=1;\n");
+        Write("photo.jpg", "JPEG");
+        Write("logo.gif", "GIF89a");
+        Write("empty.txt", "");
+        Write("big.txt", std::string(25 * 1024, 'b'));
+        std::ofstream(base_ + "/secret.txt") << "secret";
+        ASSERT_EQ(symlink((base_ + "/secret.txt").c_str(), (root_ + "/link.txt").c_str()), 0);
+        work_.Lock = &lock_;
+        server_.SetPort(0);
+        server_.SetDocumentRoot(root_ + "/");
+        server_.SetIndexPage("hoshu.html");
+        server_.SetDataWork(&work_);
+        server_.SetWarningSink(&warnings_);
+        server_.AddGeneratedPage("01hosyu_01m.html", "dlltest.dll");
+        ASSERT_EQ(server_.Start(), 1);
+        port_ = server_.BoundPort();
+        host_ = "127.0.0.1:" + std::to_string(port_);
+        cookie_ = server_.CookieName() + "=" + server_.Token();
+    }
+    void TearDown() override {
+        server_.Stop();
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(root_ + "/" + name) << text; }
+
+    std::string Get(const std::string& target, const std::string& extra = "") {
+        return Exchange(port_, "GET " + target + " HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n" +
+                                   extra + "\r\n");
+    }
+    std::string Post(const std::string& target, const std::string& body,
+                     const std::string& type = "application/x-www-form-urlencoded", const std::string& from = "") {
+        std::string origin = from.empty() ? "Origin: http://" + host_ + "\r\n" : from;
+        return Exchange(port_, "POST " + target + " HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ +
+                                   "\r\nContent-Type: " + type + "\r\n" + origin +
+                                   "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    }
+    std::vector<std::string> RootFiles() {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(root_.c_str())) {
+            while (dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+            closedir(dir);
+        }
+        return names;
+    }
+
+    std::recursive_timed_mutex lock_;
+    RecordingWork work_;
+    WarningRecorder warnings_;
+    CEasyHttpServer server_{lock_, work_};
+    testsupport::TempFolder folder_{"http_server"};
+    std::string base_, root_, host_, cookie_;
+    int port_ = 0;
+};
+
+TEST_F(HttpServerTest, ServesTheIndexGeneratedPagesScriptsAndStaticFiles) {
+    size_t filesBefore = RootFiles().size();
+    std::string index = Get("/");
+    EXPECT_EQ(StatusLine(index), "HTTP/1.0 200 OK");
+    EXPECT_TRUE(HasLine(index, "Server: EasyHttpServer/1.0"));
+    EXPECT_TRUE(HasLine(index, "Content-Type: text/html"));
+    EXPECT_TRUE(HasLine(index, "Cache-Control: no-cache"));
+    EXPECT_EQ(BodyOf(index), "<html>index</html>\n");
+    // One blank only: an empty target, the index page.
+    EXPECT_EQ(BodyOf(Exchange(port_, "GET /x\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n")), BodyOf(index));
+
+    std::string page = Get("/01hosyu_01m.html");  // the template, line feeds as CR LF
+    EXPECT_EQ(StatusLine(page), "HTTP/1.0 200 OK");
+    EXPECT_EQ(BodyOf(page), "<html>\r\n<body>page</body>\r\n</html>\r\n");
+    EXPECT_TRUE(HasLine(page, "Content-Length: 36"));
+    EXPECT_EQ(BodyOf(Get("/hoshu/01hosyu_01m.html")), "nested\n");  // not a generated page
+
+    std::string script = Get("/01hosyu_01m.js?3");
+    EXPECT_TRUE(HasLine(script, "Content-Type: application/octet-stream"));
+    EXPECT_EQ(BodyOf(script), "<!--\r\narVals=[ \"3\"];\r\n//-->");
+    EXPECT_TRUE(work_.LockHeld);
+    EXPECT_EQ(StatusLine(Get("/02system_01m.js")), "HTTP/1.0 404 Not Found");  // no script for it
+    EXPECT_EQ(BodyOf(Get("/common.js")), "var shared=1;\n");                  // static
+    EXPECT_EQ(work_.Scripts, (std::vector<std::string>{"01hosyu_01m.js?3", "02system_01m.js?"}));
+    EXPECT_EQ(RootFiles().size(), filesBefore);  // no temporary file is left
+
+    EXPECT_TRUE(HasLine(Get("/photo.jpg"), "Content-Type: application/octet-stream"));
+    EXPECT_TRUE(HasLine(Get("/logo.gif"), "Content-Type: image/gif"));
+    std::string empty = Get("/empty.txt");
+    EXPECT_EQ(StatusLine(empty), "HTTP/1.0 200 OK");
+    EXPECT_EQ(empty.find("Content-Length"), std::string::npos);
+    EXPECT_EQ(empty.find("Content-Type"), std::string::npos);
+}
+
+TEST_F(HttpServerTest, FilesGoOutInPiecesWithAPauseAfterEveryTen) {
+    platform::FakeSleeper sleeper;
+    platform::SetSleeper(&sleeper);
+    std::string big = Get("/big.txt");
+    platform::SetSleeper(nullptr);
+    EXPECT_EQ(BodyOf(big).size(), 25u * 1024);
+    EXPECT_EQ(sleeper.Calls(), 2u);
+    EXPECT_EQ(sleeper.SleptMs(), 200u);
+}
+
+TEST_F(HttpServerTest, AFormPostIsAppliedAndAnsweredWithSeeOther) {
+    std::string answer = Post("/01hosyu_01m.html?7", "h000=1234&warn=1");
+    EXPECT_EQ(StatusLine(answer), "HTTP/1.0 303 See Other");
+    EXPECT_TRUE(HasLine(answer, "Location: /01hosyu_01m.html?7"));
+    EXPECT_EQ(BodyOf(answer), "");
+    ASSERT_EQ(work_.Posts.size(), 1u);
+    EXPECT_EQ(work_.Posts[0], "/01hosyu_01m.html|h000=1234&warn=1");
+    ASSERT_EQ(warnings_.Texts.size(), 1u);
+
+    // A type with parameters is not a form post: nothing applied, the page answered.
+    answer = Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded; charset=Shift_JIS");
+    EXPECT_EQ(StatusLine(answer), "HTTP/1.0 200 OK");
+    EXPECT_EQ(work_.Posts.size(), 1u);
+    // The Location is the path re-encoded, never a raw byte of the request.
+    answer = Post("/a%20b%0d%0aX-Y%20y.html?%0d%0a", "h000=1");
+    EXPECT_TRUE(HasLine(answer, "Location: /a%20b%0D%0AX-Y%20y.html")) << answer;
+}
+
+TEST_F(HttpServerTest, TheTokenSetsTheCookieAndEveryOtherRequestNeedsIt) {
+    std::string first =
+        Exchange(port_, "GET /?token=" + server_.Token() + " HTTP/1.1\r\nHost: " + host_ + "\r\n\r\n");
+    EXPECT_EQ(StatusLine(first), "HTTP/1.0 303 See Other");
+    EXPECT_TRUE(HasLine(first, "Location: /"));
+    EXPECT_TRUE(HasLine(first, "Set-Cookie: " + cookie_ + "; Path=/; HttpOnly; SameSite=Strict"));
+    EXPECT_EQ(server_.StartUrl(), "http://" + host_ + "/?token=" + server_.Token());
+
+    const std::string wrong = server_.CookieName() + "=" + std::string(server_.Token().size(), '0');
+    const std::string refused[] = {
+        "GET / HTTP/1.1\r\nHost: " + host_ + "\r\n\r\n",                                   // no cookie
+        "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + wrong + "\r\n\r\n",           // wrong token
+        "GET /?token=x HTTP/1.1\r\nHost: " + host_ + "\r\n\r\n",                            // wrong token in the URL
+        "GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(port_) + "\r\nCookie: " + cookie_ + "\r\n\r\n",
+        "GET / HTTP/1.1\r\nCookie: " + cookie_ + "\r\n\r\n",                                // no Host
+    };
+    for (const std::string& request : refused) EXPECT_EQ(StatusLine(Exchange(port_, request)), "HTTP/1.0 403 Forbidden") << request;
+
+    // A body must come from the server's own pages.
+    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Origin: http://evil.example\r\n")),
+              "HTTP/1.0 403 Forbidden");
+    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Origin: null\r\n")),
+              "HTTP/1.0 403 Forbidden");
+    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Referer: http://evil.example/\r\n")),
+              "HTTP/1.0 403 Forbidden");
+    EXPECT_TRUE(work_.Posts.empty());
+    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded",
+                              "Referer: http://" + host_ + "/hoshu.html\r\n")),
+              "HTTP/1.0 303 See Other");
+    EXPECT_EQ(work_.Posts.size(), 1u);
+}
+
+TEST_F(HttpServerTest, BadRequestsAndTraversal) {
+    const std::string head = " HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n";
+    struct Case {
+        std::string Request;
+        std::string Status;
+    };
+    const Case cases[] = {
+        {"POST /hoshu.html" + head + "Origin: http://" + host_ + "\r\nContent-Length: -5\r\n\r\n", "HTTP/1.0 400 Bad Request"},
+        {"POST /hoshu.html" + head + "Origin: http://" + host_ + "\r\nContent-Length: 1x\r\n\r\n", "HTTP/1.0 400 Bad Request"},
+        {"POST /hoshu.html" + head + "Origin: http://" + host_ + "\r\nContent-Length: 2024001\r\n\r\n", "HTTP/1.0 400 Bad Request"},
+        {"GET /" + std::string(1100, 'a') + head + "\r\n", "HTTP/1.0 414 Request-URI Too Long"},
+        {"GET /../secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET /%2e%2e/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET /hoshu/..%2f..%2fsecret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET /..%5csecret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET /link.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET /c:/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET /hoshu.html%00.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET " + base_ + "/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET /hoshu" + head + "\r\n", "HTTP/1.0 404 Not Found"},  // a folder
+        {"GET /%252e%252e/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StatusLine(Exchange(port_, c.Request)), c.Status) << c.Request.substr(0, 80);
+    EXPECT_EQ(Exchange(port_, "GARBAGE\r\n\r\n"), "");  // no blank: closed without an answer
+    EXPECT_TRUE(work_.Posts.empty());
+}
+
+TEST_F(HttpServerTest, ASilentClientHoldsNoOtherRequestAndStopReturnsPromptly) {
+    int silent = Connect(port_);
+    ASSERT_GE(silent, 0);
+    auto start = Clock::now();
+    EXPECT_EQ(StatusLine(Get("/")), "HTTP/1.0 200 OK");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+
+    start = Clock::now();
+    server_.Stop();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(server_.IsRunning(), 0);
+    EXPECT_EQ(ReadAll(silent), "");  // closed without an answer
+    ::close(silent);
+    EXPECT_EQ(server_.Start(), 0);  // no restart
+}
+
+TEST_F(HttpServerTest, AtMostSixteenConnectionsAreServedAtOnce) {
+    std::vector<int> idle;
+    for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) idle.push_back(Connect(port_));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int waiting = Connect(port_);  // accepted by the kernel, not yet by the server
+    ASSERT_GE(waiting, 0);
+    std::string request = "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    ::send(waiting, request.data(), request.size(), MSG_NOSIGNAL);
+    timeval shortWait{0, 300000};
+    setsockopt(waiting, SOL_SOCKET, SO_RCVTIMEO, &shortWait, sizeof shortWait);
+    char c;
+    EXPECT_LT(::recv(waiting, &c, 1, 0), 0);  // nothing within 0.3 s
+    ::close(idle.back());
+    idle.pop_back();
+    timeval longWait{5, 0};
+    setsockopt(waiting, SOL_SOCKET, SO_RCVTIMEO, &longWait, sizeof longWait);
+    EXPECT_EQ(StatusLine(ReadAll(waiting)), "HTTP/1.0 200 OK");
+    ::close(waiting);
+    for (int fd : idle) ::close(fd);
+}
+
+TEST_F(HttpServerTest, AWorkerWaitingForTheLockGivesUpWhenTheServerStops) {
+    std::unique_lock<std::recursive_timed_mutex> held(lock_);  // the dialog at work on the image
+    int fd = Connect(port_);
+    std::string request = "GET /01hosyu_01m.js HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto start = Clock::now();
+    server_.Stop();  // with the lock held
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(ReadAll(fd), "");
+    ::close(fd);
+    EXPECT_TRUE(work_.Scripts.empty());
+}
+
+TEST(HttpServer, ConfigurationTableAndTemporaryNames) {
+    std::recursive_timed_mutex lock;
+    CEasyHttpServer server(lock, DefaultHttpDataWork());
+    EXPECT_EQ(server.Config().Port, 80);
+    EXPECT_EQ(server.Config().MaxRequestBody, 2024000);
+    EXPECT_EQ(server.Config().ServerName, "EasyHttpServer/1.0");
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(server.AddGeneratedPage("p" + std::to_string(i) + ".html", "t"), i + 1);
+    EXPECT_EQ(server.AddGeneratedPage("extra.html", "t"), 300);
+    std::string target;
+    EXPECT_EQ(server.FindGeneratedPage("/p7.html", &target), 1);
+    EXPECT_EQ(target, "t");
+    EXPECT_EQ(server.FindGeneratedPage("\\p7.html", nullptr), 1);
+    EXPECT_EQ(server.FindGeneratedPage("/P7.html", nullptr), 0);
+    EXPECT_EQ(server.FindGeneratedPage("/extra.html", nullptr), 0);
+    EXPECT_EQ(server.FindGeneratedPage("/hoshu/p7.html", nullptr), 0);
+
+    server.SetDocumentRoot("/tmp/root/");
+    EXPECT_EQ(server.MakeTempPageName(), "/tmp/root/easy00000.html");
+    for (int i = 1; i < 99999; ++i) server.MakeTempPageName();
+    EXPECT_EQ(server.MakeTempPageName(), "/tmp/root/easy99999.html");
+    EXPECT_EQ(server.MakeTempPageName(), "/tmp/root/easy00000.html");
+}
+
+TEST(HttpServer, StartsOnceAndIgnoresSettersWhileRunning) {
+    std::recursive_timed_mutex lock;
+    CEasyHttpServer server(lock, DefaultHttpDataWork());
+    server.SetPort(0);
+    server.SetDocumentRoot("/tmp");
+    ASSERT_EQ(server.Start(), 1);
+    int port = server.BoundPort();
+    EXPECT_NE(port, 0);
+    server.SetPort(8080);
+    EXPECT_EQ(server.Config().Port, 0);
+    EXPECT_EQ(server.Start(), 0);
+    server.Stop();
+    EXPECT_EQ(server.Start(), 0);
+}
+
+TEST(HttpServer, APortInUseFailsWithTheBindBox) {
+    testsupport::BoxRecorder boxes;
+    std::recursive_timed_mutex lock;
+    CEasyHttpServer first(lock, DefaultHttpDataWork()), second(lock, DefaultHttpDataWork());
+    first.SetPort(0);
+    ASSERT_EQ(first.Start(), 1);
+    second.SetPort(static_cast<uint16_t>(first.BoundPort()));
+    EXPECT_EQ(second.Start(), 0);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text.rfind("\nバインドに失敗しました。\nerr:", 0), 0u);
+    EXPECT_EQ(second.IsRunning(), 0);
+}
+
+// Without the right to bind port 80, the server takes a free loopback port. The child that
+// tries gives up that right first (root keeps it otherwise); nothing ever listens on port 80.
+TEST(HttpServer, WherePort80IsNotAllowedAFreePortServes) {
+    std::ifstream sysctl("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+    int unprivilegedStart = INT_MAX;
+    sysctl >> unprivilegedStart;
+    if (unprivilegedStart <= 80) GTEST_SKIP() << "port 80 needs no privilege here";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &header, data) != 0) _exit(3);
+        data[CAP_NET_BIND_SERVICE / 32].effective &= ~(1u << (CAP_NET_BIND_SERVICE % 32));
+        if (syscall(SYS_capset, &header, data) != 0) _exit(3);
+        std::recursive_timed_mutex lock;
+        CEasyHttpServer server(lock, DefaultHttpDataWork());
+        server.SetDocumentRoot("/tmp");
+        if (server.Config().Port != 80 || server.Start() != 1) _exit(1);
+        int port = server.BoundPort();
+        bool named = server.StartUrl().find(":" + std::to_string(port) + "/") != std::string::npos;
+        server.Stop();
+        _exit(port != 80 && port != 0 && named ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace net
