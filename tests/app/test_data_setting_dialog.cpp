@@ -527,7 +527,7 @@ TEST_F(DataSettingTest, BothMenusOpenTheDialogFromDataSetting) {
         std::function<void()> Run;
     };
     const MenuCase menus[] = {
-        {kTitle, [] { GetMenuLinks().RunInstallerMenu(nullptr); }},
+        {"工事者用メニュー", [] { GetMenuLinks().RunInstallerMenu(nullptr); }},
         {"ＰＣリモートメニュー", [] { GetMenuLinks().RunRemoteMenu(nullptr); }},
     };
     for (const MenuCase& menu : menus) {

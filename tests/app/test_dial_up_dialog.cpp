@@ -18,7 +18,7 @@ using platform::kAnswerOk;
 int ScriptedLinkSession::Build(const std::string& what) {
     Calls.push_back(what);
     if (FindVisibleWindow(QString::fromUtf8(kFileProgressCaption)) == nullptr) FileWindowShown = false;
-    return 1;
+    return what == FailingBuild ? 0 : 1;
 }
 
 namespace {
@@ -332,6 +332,42 @@ TEST_F(DialUpDialogTest, FailedTransferHangsUpAndLeavesTheDialogOpen) {
     ASSERT_TRUE(driver.Run([&] { RunDialog(1); }));
     EXPECT_EQ(driver.Boxes().at(0).Text, "\n通信エラーが発生しました。\n");
     EXPECT_EQ(driver.Boxes().at(0).Icon, QMessageBox::Warning);
+}
+
+// A download whose files could not be built dials nothing and says so; the user can try again.
+TEST_F(DialUpDialogTest, FailedFileBuildingSendsNothing) {
+    struct Case {
+        int Mode;
+        std::string FailingBuild;  // empty: the record files cannot be written
+    };
+    const Case cases[] = {{2, "build unit"}, {4, "build speed dial"}, {4, "build extension"}, {2, ""}, {4, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        SCOPED_TRACE(c.FailingBuild);
+        Link->Calls.clear();
+        Dialer.Dials.clear();
+        Link->FailingBuild = c.FailingBuild;
+        // A plain file where the base folder should be: neither record file can be written.
+        const std::string base = g_BaseFolder;
+        if (c.FailingBuild.empty()) g_BaseFolder = QDir(Folder.path()).filePath("plain/base").toStdString();
+        QFile plain(QDir(Folder.path()).filePath("plain"));
+        if (c.FailingBuild.empty()) ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        ModalDriver driver;
+        driver.Then(kTitle, [&](QWidget* dialog) { ClickControl(dialog, kDial); })
+            .Answer("エラー", kAnswerOk)
+            .Then(kTitle, [&](QWidget* dialog) {
+                EXPECT_TRUE(dialog->isEnabled());
+                EXPECT_EQ(FindVisibleWindow(QString::fromUtf8(kFileProgressCaption)), nullptr);
+                ClickControl(dialog, IDCANCEL);
+            });
+        ASSERT_TRUE(driver.Run([&] { RunDialog(c.Mode); }));
+        g_BaseFolder = base;
+        plain.remove();
+        ASSERT_EQ(driver.Boxes().size(), 1u);
+        EXPECT_EQ(driver.Boxes()[0].Text, "\nファイルデータ保存エラー発生\n");
+        EXPECT_TRUE(Dialer.Dials.empty());
+        for (const std::string& call : Link->Calls) EXPECT_EQ(call.rfind("send", 0), std::string::npos) << call;
+    }
 }
 
 TEST_F(DialUpDialogTest, FailedImportAfterTheUploadShowsItsError) {
