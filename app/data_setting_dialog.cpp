@@ -65,7 +65,6 @@ QSize DialogUnits(const QWidget* widget, int x, int y) {
 QPushButton* AddButton(QDialog* dialog, int id, const char* text, int width, int height) {
     auto* button = new QPushButton(QString::fromUtf8(text), dialog);
     SetControlId(button, id);
-    button->setAutoDefault(false);
     button->setFixedSize(DialogUnits(dialog, width, height));
     return button;
 }

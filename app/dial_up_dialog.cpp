@@ -204,7 +204,6 @@ CDialUpDlg::CDialUpDlg(platform::DialUpControl& control, QWidget* parent) : QDia
     connect(m_DialButton, &QPushButton::clicked, this, &CDialUpDlg::OnDial);
     auto* back = new QPushButton(QStringLiteral("戻る"), this);
     SetControlId(back, IDCANCEL);
-    back->setAutoDefault(false);
     connect(back, &QPushButton::clicked, this, &CDialUpDlg::reject);
 
     auto* numbers = new QGroupBox(QStringLiteral("発信先番号"), this);

@@ -36,7 +36,6 @@ constexpr int kMenuButtons[] = {kExitId,       kDataSettingId, kUnitUploadId,   
 QPushButton* AddButton(QWidget* parent, int id, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     SetControlId(button, id);
-    button->setAutoDefault(false);
     button->setMinimumHeight(30);
     button->setMinimumWidth(200);
     return button;

@@ -24,7 +24,6 @@ constexpr std::array<const char*, kPrintKinds> kTemplateNames = {
 QPushButton* AddButton(QDialog* dialog, QLayout* layout, int id, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), dialog);
     SetControlId(button, id);
-    button->setAutoDefault(false);
     button->setMinimumHeight(32);
     layout->addWidget(button);
     return button;
