@@ -239,8 +239,11 @@ void CDataSettingDlg::OnDetailSetting() {
 }
 
 int CDataSettingDlg::OpenBrowser() {
-    if (m_pServer) platform::OpenUrlInBrowser(m_pServer->StartUrl());
-    return 1;
+    if (!m_pServer) return 1;
+    const std::string url = m_pServer->StartUrl();
+    if (platform::ScopedWaitCursor wait; platform::OpenUrlInBrowser(url)) return 1;
+    platform::ShowErrorBox(kBrowserFailedText + url + "\n");
+    return 0;
 }
 
 void CDataSettingDlg::OnCancel() {
