@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -220,6 +221,35 @@ TEST_F(InstallerMenuTest, FailedFileBuildingStartsNoDownload) {
         ASSERT_EQ(driver.Boxes().size(), c.Button == 2132 ? 2u : 1u);
         EXPECT_EQ(driver.LastBox().Text, "\nファイルデータ保存エラー発生\n");
     }
+}
+
+// The progress window stays above the menu that opened it: it is the menu's modal child, and a
+// box the session shows meanwhile belongs to it.
+class OwnershipSession : public UnconnectedLinkSession {
+public:
+    int ReceiveUnitData(int) override {
+        QWidget* progress = FindVisibleWindow(QString::fromUtf8(kTransferProgressCaption));
+        EXPECT_NE(progress, nullptr);
+        if (progress == nullptr) return -1;
+        EXPECT_EQ(progress->parentWidget(), FindVisibleWindow(QString::fromUtf8(kInstallerTitle)));
+        EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), progress);
+        return -1;
+    }
+};
+
+TEST_F(InstallerMenuTest, TheProgressWindowBelongsToTheMenu) {
+    g_OnlineMode = 1;
+    g_App.m_pLinkSession = std::make_unique<OwnershipSession>();
+    ModalDriver driver;
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1080); });
+    driver.Answer("主装置データアップロード確認", platform::kAnswerOk);
+    driver.Answer("エラー", platform::kAnswerOk);
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1076); });
+    ASSERT_TRUE(driver.Run([] {
+        CInstallerMenuDlg menu;
+        menu.exec();
+    }));
 }
 
 TEST_F(InstallerMenuTest, RemoteCancelledConfirmationOpensNoDialUp) {

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -285,6 +286,25 @@ TEST_F(PdfPrintTest, CancelBoxStopsThePrint) {
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, kTextPrintCancelled);
     EXPECT_LT(ReadPdfInfo(pdf).Pages, kKeySheetPages);
+}
+
+// Without a printer the run says so, and nothing is painted on a printer that is not there.
+TEST_F(PdfPrintTest, NoPrinterIsAPrintErrorWithoutPainting) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    SetReportPrinterFactory(nullptr);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings << text;
+    });
+    CPrintTypeDlg dialog;
+    dialog.SetPrintKind(kPrintKindKeys);
+    const int result = dialog.RunReport(&dialog, kPrintModeFixed);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, kTextPrintError);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("QPainter")).isEmpty()) << warnings.join('\n').toStdString();
 }
 
 }  // namespace
