@@ -2,6 +2,7 @@
 // events fired by the scripted control as a real line would, every box answered by its title.
 #include <QComboBox>
 #include <QLineEdit>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "dial_up_fixture.h"
 #include "modal_driver.h"
 #include "files/record_files.h"
+#include "platform/atomic_file.h"
 #include "platform/dial_up_pppd.h"
 #include "tests/support/box_recorder.h"
 
@@ -454,11 +456,21 @@ TEST_F(DialUpDialogTest, LoginComesFromTheSettings) {
     driver.Then(kTitle, [](QWidget* dialog) { ClickControl(dialog, kDial); })
         .Answer("ダイヤルエラー", kAnswerOk)
         .Then(kTitle, [](QWidget* dialog) { ClickControl(dialog, IDCANCEL); });
-    ASSERT_TRUE(driver.Run([&] { RunDialog(1); }));
+    ASSERT_TRUE(driver.Run([&] { RunDialog(2); }));  // a download: files are written before the call
     SetDialUpSettingsOverride(nullptr);
     ASSERT_EQ(Dialer.Dials.size(), 1u);
     EXPECT_EQ(Dialer.Dials[0].User, "111111");
     EXPECT_EQ(Dialer.Dials[0].Password, "222222");
+    // The login is kept nowhere else: not in the files written, and the settings file is only read.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder.path().toStdString())) {
+        if (!entry.is_regular_file() || entry.path() == path) continue;
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(entry.path().string(), &bytes));
+        EXPECT_EQ(bytes.find("222222"), std::string::npos) << entry.path();
+    }
+    std::string kept;
+    ASSERT_TRUE(platform::ReadWholeFile(path, &kept));
+    EXPECT_EQ(kept, "[login]\nuser=111111\npassword=222222\n[pppd]\npeers=/tmp/peers\n");
 }
 
 TEST_F(DialUpDialogTest, RunDialUpDialogUsesTheFactoryControl) {
