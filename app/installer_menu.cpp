@@ -93,7 +93,7 @@ void AddHiddenRadios(QWidget* menu, QLayout* layout, int first, int second) {
 
 // The groups of both menus: the common items; the four transfers with their direction notes
 // under each pair and the notice; the data setting with "終了". The layout keeps its size fixed.
-void AddCommonAndTransferGroups(QWidget* dialog, QVBoxLayout* layout, const std::array<const char*, 4>& labels,
+void AddMenuGroups(QWidget* dialog, QVBoxLayout* layout, const std::array<const char*, 4>& labels,
                                 const char* notice) {
     auto* common = new QGroupBox(QStringLiteral("共通設定項目"), dialog);
     auto* commonLayout = new QVBoxLayout(common);
@@ -138,7 +138,7 @@ CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : CMenuDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     auto* layout = new QVBoxLayout(this);
-    AddCommonAndTransferGroups(this, layout,
+    AddMenuGroups(this, layout,
         {"主装置データアップロード", "主装置データダウンロード", "短縮データアップロード", "短縮データダウンロード"},
         "【ご注意】　［データ設定］で編集や［短縮データダウンロード］を行う場合は、操作する前に必ず［短縮"
         "データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［短縮データアップロ"
@@ -313,7 +313,7 @@ CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : CMenuDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     auto* layout = new QVBoxLayout(this);
-    AddCommonAndTransferGroups(this, layout,
+    AddMenuGroups(this, layout,
         {"ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"},
         "【ご注意】　［データ設定］で編集や［リモート短縮データダウンロード］を行う場合は、操作する前に必ず"
         "［リモート短縮データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［リモー"
