@@ -39,7 +39,6 @@ CDataFileDlg::CDataFileDlg(QWidget* parent) : QDialog(parent) {
         const KindButton& entry = kKindButtons[i];
         auto* button = new QPushButton(QString::fromUtf8(entry.Text), this);
         SetControlId(button, entry.Id);
-        button->setAutoDefault(false);
         button->setMinimumSize(180, 44);
         connect(button, &QPushButton::clicked, this, entry.Handler);
         layout->addWidget(button);
@@ -47,7 +46,6 @@ CDataFileDlg::CDataFileDlg(QWidget* parent) : QDialog(parent) {
     }
     m_CancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
     SetControlId(m_CancelButton, IDCANCEL);
-    m_CancelButton->setAutoDefault(false);
     connect(m_CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     layout->addSpacing(6);
     layout->addWidget(m_CancelButton, 0, Qt::AlignRight);

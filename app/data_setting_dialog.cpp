@@ -66,7 +66,6 @@ QSize DialogUnits(const QWidget* widget, int x, int y) {
 QPushButton* AddButton(QDialog* dialog, int id, const char* text, int width, int height) {
     auto* button = new QPushButton(QString::fromUtf8(text), dialog);
     SetControlId(button, id);
-    button->setAutoDefault(false);
     button->setFixedSize(DialogUnits(dialog, width, height));
     return button;
 }
@@ -240,8 +239,11 @@ void CDataSettingDlg::OnDetailSetting() {
 }
 
 int CDataSettingDlg::OpenBrowser() {
-    if (m_pServer) platform::OpenUrlInBrowser(m_pServer->StartUrl());
-    return 1;
+    if (!m_pServer) return 1;
+    const std::string url = m_pServer->StartUrl();
+    if (platform::ScopedWaitCursor wait; platform::OpenUrlInBrowser(url)) return 1;
+    platform::ShowErrorBox(kBrowserFailedText + url + "\n");
+    return 0;
 }
 
 void CDataSettingDlg::OnCancel() {

@@ -204,7 +204,6 @@ CDialUpDlg::CDialUpDlg(platform::DialUpControl& control, QWidget* parent) : QDia
     connect(m_DialButton, &QPushButton::clicked, this, &CDialUpDlg::OnDial);
     auto* back = new QPushButton(QStringLiteral("戻る"), this);
     SetControlId(back, IDCANCEL);
-    back->setAutoDefault(false);
     connect(back, &QPushButton::clicked, this, &CDialUpDlg::reject);
 
     auto* numbers = new QGroupBox(QStringLiteral("発信先番号"), this);
@@ -327,7 +326,11 @@ void CDialUpDlg::OnDial() {
     }
 
     setEnabled(false);
-    if (m_Mode == kRemoteUnitDownload || m_Mode == kRemoteSpeedDialDownload) BuildTransferFiles();
+    if ((m_Mode == kRemoteUnitDownload || m_Mode == kRemoteSpeedDialDownload) && !BuildTransferFiles()) {
+        platform::ShowErrorBox(kBuildErrorText);
+        setEnabled(true);
+        return;
+    }
 
     DestroyCallingWindow();
     m_pCallingDlg = new CCallingDlg(this);
@@ -455,26 +458,15 @@ int32_t CDialUpDlg::HangUp() {
     return result;
 }
 
-void CDialUpDlg::BuildTransferFiles() {
+bool CDialUpDlg::BuildTransferFiles() {
     CFileProgressDlg* files = new CFileProgressDlg(this);
     files->show();
     if (!g_App.m_pLinkSession && g_App.m_MakeLinkSession) g_App.m_pLinkSession = g_App.m_MakeLinkSession(this);
     LinkSessionPort* session = g_App.m_pLinkSession.get();
-    if (session != nullptr) session->SetWorkFolder(g_BaseFolder);
-    g_WorkFolderPtr = g_BaseFolder + "/";
-    g_RecordFileNamePtr = "sys-tan.txt";
-    ExportRecordFile(kRecordFileSpeedDial);
-    g_RecordFileNamePtr = "naisen.txt";
-    ExportRecordFile(kRecordFileExtension);
-    if (session != nullptr) {
-        if (m_Mode == kRemoteUnitDownload) {
-            session->BuildUnitDataFiles();
-        } else {
-            session->BuildSystemSpeedDialFile();
-            session->BuildExtensionBookFile();
-        }
-    }
+    const bool built = session != nullptr &&
+                       BuildDownloadFiles(*session, m_Mode == kRemoteSpeedDialDownload, m_Mode == kRemoteUnitDownload);
     DestroyWindow(files);
+    return built;
 }
 
 std::string CDialUpDlg::GetErrorText(int32_t code) {

@@ -47,7 +47,7 @@ public:
     void OnChangeStatusRas1(int32_t lStatus, int32_t lError, int32_t lExError);
     void StartFileTransfer();
     int32_t HangUp();
-    void BuildTransferFiles();
+    bool BuildTransferFiles();
     // Text of a dial-up error code; for line errors and unknown codes it also shows the
     // "PPPエラー" box.
     std::string GetErrorText(int32_t code);

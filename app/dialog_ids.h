@@ -32,7 +32,6 @@ inline OkCancelButtons MakeOkCancel(QDialog* dialog, const QString& okText, cons
     ok->setDefault(true);
     auto* cancel = new QPushButton(cancelText, dialog);
     SetControlId(cancel, IDCANCEL);
-    cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel};
 }

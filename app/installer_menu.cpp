@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,7 +36,6 @@ constexpr int kMenuButtons[] = {kExitId,       kDataSettingId, kUnitUploadId,   
 QPushButton* AddButton(QWidget* parent, int id, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     SetControlId(button, id);
-    button->setAutoDefault(false);
     button->setMinimumHeight(30);
     button->setMinimumWidth(200);
     return button;
@@ -57,13 +57,6 @@ LinkSessionPort& Session(QWidget* owner) {
                                                      : std::make_unique<LinkSessionAdapter>();
     }
     return *app->m_pLinkSession;
-}
-
-// Writes the speed-dial or extension record file of the base folder.
-void ExportBaseRecordFile(const char* name, int kind) {
-    g_WorkFolderPtr = g_BaseFolder + "/";
-    g_RecordFileNamePtr = name;
-    ExportRecordFile(kind);
 }
 
 void RunCommonDialogs(QWidget* menu, int id) {
@@ -98,9 +91,10 @@ void AddHiddenRadios(QWidget* menu, QLayout* layout, int first, int second) {
     layout->addWidget(box);
 }
 
-// The two groups both menus begin with: the common items, and the four transfers with their
-// direction notes under each pair. Returns the transfer group; the caller adds it to its layout.
-QGroupBox* AddCommonAndTransferGroups(QWidget* dialog, QVBoxLayout* layout, const std::array<const char*, 4>& labels) {
+// The groups of both menus: the common items; the four transfers with their direction notes
+// under each pair and the notice; the data setting with "終了". The layout keeps its size fixed.
+void AddMenuGroups(QWidget* dialog, QVBoxLayout* layout, const std::array<const char*, 4>& labels,
+                                const char* notice) {
     auto* common = new QGroupBox(QStringLiteral("共通設定項目"), dialog);
     auto* commonLayout = new QVBoxLayout(common);
     commonLayout->addWidget(AddButton(common, kUserInfoId, "ユーザー情報設定"));
@@ -117,7 +111,18 @@ QGroupBox* AddCommonAndTransferGroups(QWidget* dialog, QVBoxLayout* layout, cons
         grid->addWidget(new QLabel(QStringLiteral("（主装置→ＰＣへデータ取得）"), transfers), row, 0);
         grid->addWidget(new QLabel(QStringLiteral("（ＰＣ→主装置へデータ書込）"), transfers), row, 1);
     }
-    return transfers;
+    auto* warning = new QLabel(QString::fromUtf8(notice), transfers);
+    warning->setWordWrap(true);
+    warning->setMaximumWidth(440);
+    grid->addWidget(warning, 4, 0, 1, 2);
+    layout->addWidget(transfers);
+
+    auto* setting = new QGroupBox(QStringLiteral("データ設定・短縮設定項目"), dialog);
+    auto* settingLayout = new QHBoxLayout(setting);
+    settingLayout->addWidget(AddButton(setting, kDataSettingId, "データ設定"));
+    settingLayout->addWidget(AddButton(setting, kExitId, "終了"));
+    layout->addWidget(setting);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace
@@ -129,21 +134,17 @@ std::function<void(QWidget* parent)>& DataSettingRunner() {
 
 CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : CMenuDialog(parent) {
     SetDialogId(this, 102);
-    setWindowTitle(QStringLiteral("メニュー選択"));
+    setWindowTitle(QStringLiteral("工事者用メニュー"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     auto* layout = new QVBoxLayout(this);
-    QGroupBox* transfers = AddCommonAndTransferGroups(this, layout,
-        {"主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"});
-    layout->addWidget(transfers);
-
-    auto* setting = new QGroupBox(QStringLiteral("データ設定・短縮設定項目"), this);
-    auto* settingLayout = new QVBoxLayout(setting);
-    settingLayout->addWidget(AddButton(setting, kDataSettingId, "データ設定"));
-    layout->addWidget(setting);
+    AddMenuGroups(this, layout,
+        {"主装置データアップロード", "主装置データダウンロード", "短縮データアップロード", "短縮データダウンロード"},
+        "【ご注意】　［データ設定］で編集や［短縮データダウンロード］を行う場合は、操作する前に必ず［短縮"
+        "データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［短縮データアップロ"
+        "ード］を行わずに編集、データダウンロードを行うと主装置側の内線番号が初期化されたり、内線名称が変更"
+        "されたりしますので注意してください。");
     AddHiddenRadios(this, layout, 2564, 2565);
-    layout->addWidget(AddButton(this, kExitId, "終了"), 0, Qt::AlignRight);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto wire = [this](int id, void (CInstallerMenuDlg::*handler)()) {
         connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this, handler);
@@ -178,7 +179,7 @@ void CInstallerMenuDlg::EnableButtons(bool enable) {
 }
 
 void CInstallerMenuDlg::RunTransfer(int kind, int buttonId, bool setPosition,
-                                    const std::function<void()>& before,
+                                    const std::function<bool()>& before,
                                     const std::function<int()>& transfer,
                                     const std::function<bool()>& post, const char* doneText,
                                     const char* doneTitle) {
@@ -191,14 +192,18 @@ void CInstallerMenuDlg::RunTransfer(int kind, int buttonId, bool setPosition,
     if (setPosition) progress->UpDatePrg(0);
     LinkSessionPort& session = Session(this);
     session.SetWorkFolder(g_BaseFolder);
-    if (before) before();
-    int result = transfer();
     auto finish = [&] {
         progress->hide();
         progress.reset();
         EnableButtons(true);
         FindControl<QPushButton>(this, buttonId)->setFocus();
     };
+    if (before && !before()) {
+        finish();
+        platform::ShowErrorBox(kBuildErrorText);
+        return;
+    }
+    int result = transfer();
     if (result != 0) {
         progress->hide();
         platform::ShowErrorBox("\n通信エラーが発生しました。\n");
@@ -230,30 +235,31 @@ void CInstallerMenuDlg::OnMainUnitDownload() {
                  "主装置データダウンロード確認")) {
         return;
     }
+    bool built = false;
     {
         OperationScope operation;
         auto building = std::make_unique<CFileProgressDlg>(this);
         building->show();
-        setEnabled(false);
+        SetContentsEnabled(false);
         PumpPendingEvents();
-        LinkSessionPort& session = Session(this);
-        session.SetWorkFolder(g_BaseFolder);
-        ExportBaseRecordFile("sys-tan.txt", kRecordFileSpeedDial);
-        session.BuildSystemSpeedDialFile();
-        ExportBaseRecordFile("naisen.txt", kRecordFileExtension);
-        session.BuildExtensionBookFile();
-        session.BuildUnitDataFiles();
+        built = BuildDownloadFiles(Session(this), true, true);
         building->hide();
+    }
+    if (!built) {
+        SetContentsEnabled(true);
+        FindControl<QPushButton>(this, kUnitDownloadId)->setFocus();
+        platform::ShowErrorBox(kBuildErrorText);
+        return;
     }
     RunTransfer(
         2, kUnitDownloadId, false, nullptr,
         [this] {
             int result = Session(this).SendUnitData(0);
-            setEnabled(true);
+            SetContentsEnabled(true);
             return result;
         },
         nullptr, "\n主装置データダウンロードが正常に終了しました。\n", "主装置データダウンロードの終了");
-    setEnabled(true);
+    SetContentsEnabled(true);
 }
 
 void CInstallerMenuDlg::OnSpeedDialUpload() {
@@ -272,13 +278,7 @@ void CInstallerMenuDlg::OnSpeedDialDownload() {
     }
     RunTransfer(
         4, kSpeedDownloadId, true,
-        [this] {
-            LinkSessionPort& session = Session(this);
-            ExportBaseRecordFile("sys-tan.txt", kRecordFileSpeedDial);
-            ExportBaseRecordFile("naisen.txt", kRecordFileExtension);
-            session.BuildSystemSpeedDialFile();
-            session.BuildExtensionBookFile();
-        },
+        [this] { return BuildDownloadFiles(Session(this), true, false); },
         [this] { return Session(this).SendSpeedDialData(); }, nullptr,
         "\n短縮データダウンロードが正常に終了しました。\n", "短縮データダウンロードの終了");
 }
@@ -313,27 +313,13 @@ CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : CMenuDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     auto* layout = new QVBoxLayout(this);
-    QGroupBox* transfers = AddCommonAndTransferGroups(this, layout,
-        {"ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"});
-    auto* notice = new QLabel(
-        QStringLiteral("【ご注意】　［データ設定］で編集や［リモート短縮データダウンロード］を行う場"
-                       "合は、操作する前に必ず［リモート短縮データアップロード］を行ってから、編集や"
-                       "データダウンロードを行ってください。\n［リモート短縮データアップロード］を行"
-                       "わずに編集、データダウンロードを行うと主装置側の内線番号が初期化されたり、内"
-                       "線名称が変更されたりしますので注意してください。"),
-        transfers);
-    notice->setWordWrap(true);
-    notice->setMaximumWidth(440);
-    static_cast<QGridLayout*>(transfers->layout())->addWidget(notice, 4, 0, 1, 2);
-    layout->addWidget(transfers);
-
-    auto* setting = new QGroupBox(QStringLiteral("データ設定・短縮設定項目"), this);
-    auto* settingLayout = new QVBoxLayout(setting);
-    settingLayout->addWidget(AddButton(setting, kDataSettingId, "データ設定"));
-    layout->addWidget(setting);
+    AddMenuGroups(this, layout,
+        {"ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"},
+        "【ご注意】　［データ設定］で編集や［リモート短縮データダウンロード］を行う場合は、操作する前に必ず"
+        "［リモート短縮データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［リモー"
+        "ト短縮データアップロード］を行わずに編集、データダウンロードを行うと主装置側の内線番号が初期化され"
+        "たり、内線名称が変更されたりしますので注意してください。");
     AddHiddenRadios(this, layout, 2563, 2564);
-    layout->addWidget(AddButton(this, kExitId, "終了"), 0, Qt::AlignRight);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (const RemoteConfirmation& entry : kRemoteConfirmations) {
         int id = entry.Id;

@@ -27,9 +27,9 @@ public:
 
 private:
     void OnInitDialog();
-    // The shared transfer frame; `transfer` returns 0 on success, `post` false when the work after
-    // it failed.
-    void RunTransfer(int kind, int buttonId, bool setPosition, const std::function<void()>& before,
+    // The shared transfer frame; `before` returns false when the files to send could not be
+    // built, `transfer` 0 on success, `post` false when the work after it failed.
+    void RunTransfer(int kind, int buttonId, bool setPosition, const std::function<bool()>& before,
                      const std::function<int()>& transfer, const std::function<bool()>& post,
                      const char* doneText, const char* doneTitle);
     void EnableButtons(bool enable);

@@ -43,7 +43,6 @@ int ReadSignedInt(const QString& text) {
 QPushButton* AddButton(QWidget* parent, int id, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     SetControlId(button, id);
-    button->setAutoDefault(false);
     button->setMinimumHeight(32);
     return button;
 }

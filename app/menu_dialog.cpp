@@ -9,6 +9,12 @@
 
 CMenuDialog::CMenuDialog(QWidget* parent) : QDialog(parent) {}
 
+void CMenuDialog::SetContentsEnabled(bool enable) {
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) child->setEnabled(enable);
+    }
+}
+
 void CMenuDialog::keyPressEvent(QKeyEvent* event) {
     if (OperationRunning() && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
                                event->key() == Qt::Key_Enter)) {

@@ -10,6 +10,10 @@ class CMenuDialog : public QDialog {
 public:
     explicit CMenuDialog(QWidget* parent = nullptr);
 
+    // Enables or disables every control of the menu; windows it opened keep their own state (a
+    // disabled menu window would grey them out with it).
+    void SetContentsEnabled(bool enable);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

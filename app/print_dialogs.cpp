@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <filesystem>
 
 #include "app/app_object.h"
 #include "app/dialog_ids.h"
@@ -23,7 +24,6 @@ constexpr std::array<const char*, kPrintKinds> kTemplateNames = {
 QPushButton* AddButton(QDialog* dialog, QLayout* layout, int id, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), dialog);
     SetControlId(button, id);
-    button->setAutoDefault(false);
     button->setMinimumHeight(32);
     layout->addWidget(button);
     return button;
@@ -36,6 +36,14 @@ std::string ReportTemplatePath(const std::string& baseFolder, int printKind) {
     std::string path = baseFolder;
     if (!path.empty() && path.back() != '/') path += '/';
     return path + "qBNReport/" + kTemplateNames[static_cast<size_t>(printKind)];
+}
+
+std::string FindReportTemplate(const std::string& baseFolder, const std::string& programFolder, int printKind) {
+    const std::string own = ReportTemplatePath(baseFolder, printKind);
+    std::error_code error;
+    if (own.empty() || std::filesystem::is_regular_file(own, error)) return own;
+    const std::string beside = ReportTemplatePath(programFolder, printKind);
+    return std::filesystem::is_regular_file(beside, error) ? beside : own;
 }
 
 // --- print type ------------------------------------------------------------------------------
@@ -99,7 +107,8 @@ int CPrintTypeDlg::RunReport(QWidget* owner, int mode) {
     int32_t preview = mode == kPrintModePreview ? m_Preview : 0;
     int32_t printer = 0;
     int32_t status = 0;  // the cancel bits of the preview and the printer
-    const int32_t report = m_Library.WRRLoadReport(ReportTemplatePath(m_BaseFolder, m_PrintKind));
+    const int32_t report = m_Library.WRRLoadReport(
+        FindReportTemplate(m_BaseFolder, QCoreApplication::applicationDirPath().toStdString(), m_PrintKind));
     if (report != 0) {
         for (int layer = 1; layer <= 5; ++layer) m_Library.WRRSetLayerVisible(report, layer, layer == 1);
         const int opened = mode == kPrintModePreview ? OpenPreview(preview) : OpenPrinter(report, mode, owner, printer);

@@ -34,6 +34,9 @@ inline constexpr const char* kTextPreviewShown = "プレビュー表示中です
 
 // The template of a print kind under the base folder ("qBNReport/..."); empty for another kind.
 std::string ReportTemplatePath(const std::string& baseFolder, int printKind);
+// The template a run loads: the base folder's own when it has one, else the one the build placed
+// beside the program; the base folder's path when neither exists.
+std::string FindReportTemplate(const std::string& baseFolder, const std::string& programFolder, int printKind);
 
 class CPrintTypeDlg : public QDialog {
 public:

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QFileDialog>
 #include <QFont>
@@ -146,15 +147,48 @@ int QtMessageSink::ShowBox(const std::string& text, const std::string& title, un
     return answer;
 }
 
+namespace {
+
+// The extension of a filter's first pattern ("*.dat1" -> "dat1"); empty for "*" and the like.
+QString SuffixOf(const platform::FileFilter& filter) {
+    if (filter.Patterns.empty()) return {};
+    const QString pattern = QString::fromStdString(filter.Patterns.front());
+    if (!pattern.startsWith(QStringLiteral("*."))) return {};
+    const QString suffix = pattern.mid(2);
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString() : suffix;
+}
+
+// Runs one file dialog of this program: Qt's own widgets, so the same dialog on every desktop.
+QString RunFileDialog(QFileDialog::AcceptMode mode, const std::string& title, const QString& start,
+                      const std::vector<platform::FileFilter>& filters) {
+    QFileDialog dialog(BoxParent(), QString::fromStdString(title), start, FilterText(filters));
+    dialog.setOptions(QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    // Any name is handed back: a missing one is this program's to report.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (mode == QFileDialog::AcceptSave && types != nullptr) {
+        // A bare name takes the chosen filter's extension before the dialog asks about replacing
+        // an existing file, so the question covers the name that is written.
+        const auto follow = [&dialog, &filters](int index) {
+            dialog.setDefaultSuffix(index >= 0 && static_cast<size_t>(index) < filters.size()
+                                        ? SuffixOf(filters[static_cast<size_t>(index)])
+                                        : QString());
+        };
+        QObject::connect(types, &QComboBox::currentIndexChanged, &dialog, follow);
+        follow(types->currentIndex());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
 std::string QtFileChooser::ChooseOpen(const std::string& title, const std::string& folder,
                                       const std::vector<platform::FileFilter>& filters) {
     QString path;
     if (qApp == nullptr) return std::string();
-    OnGui([&] {
-        path = QFileDialog::getOpenFileName(BoxParent(), QString::fromStdString(title),
-                                            QString::fromStdString(folder), FilterText(filters), nullptr,
-                                            QFileDialog::HideNameFilterDetails);
-    });
+    OnGui([&] { path = RunFileDialog(QFileDialog::AcceptOpen, title, QString::fromStdString(folder), filters); });
     return path.toStdString();
 }
 
@@ -166,8 +200,7 @@ std::string QtFileChooser::ChooseSave(const std::string& title, const std::strin
         QString start = QString::fromStdString(folder);
         if (!name.empty()) start = start.isEmpty() ? QString::fromStdString(name) : start + "/" + QString::fromStdString(name);
         // The dialog asks before it replaces an existing file.
-        path = QFileDialog::getSaveFileName(BoxParent(), QString::fromStdString(title), start, FilterText(filters),
-                                            nullptr, QFileDialog::HideNameFilterDetails);
+        path = RunFileDialog(QFileDialog::AcceptSave, title, start, filters);
     });
     return path.toStdString();
 }

@@ -672,6 +672,13 @@ int QtReportLibrary::WRPOpenPrinter(int32_t printer, QWidget* owner) {
     Printer* p = FindPrinter(printer);
     if (p == nullptr) return Fail(kReportErrorBadHandle);
     if (p->Painter) return Fail(kReportErrorPrinterOpen);
+    // No printer installed (or the chosen one is gone), or a file printer without a file: nothing
+    // to paint on.
+    const QPrinter& device = *p->Device;
+    const bool ready = device.isValid() && (device.outputFormat() == QPrinter::PdfFormat
+                                                ? !device.outputFileName().isEmpty()
+                                                : !device.printerName().isEmpty());
+    if (!ready) return Fail(kReportErrorPrinterOpen);
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(p->Device.get())) return Fail(kReportErrorPrinterOpen);
     p->Painter = std::move(painter);

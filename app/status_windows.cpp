@@ -67,7 +67,9 @@ void PostWindowMessage(QObject* receiver, unsigned message, intptr_t wparam) {
 
 CStatusWindow::CStatusWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(false);
+    // Modal to the window that opened it (whose controls are disabled meanwhile), never blocking:
+    // a window manager keeps it above that window, and the boxes shown while it is up are its own.
+    setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::NonModal);
 }
 
 void CStatusWindow::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/app_object.h"
+#include "app/link_session_port.h"
 #include "catalogue/speed_dial_store.h"
 #include "files/phone_book_csv.h"
 #include "files/record_files.h"
@@ -89,4 +90,15 @@ bool PostProcessSpeedDialUpload() {
     g_PhoneBookCsvMode = 0;
     SyncSpeedDialCopies(0);
     return speedDial == kRecordFileDone && extension == kRecordFileDone;
+}
+
+bool BuildDownloadFiles(LinkSessionPort& session, bool speedDial, bool unitData) {
+    session.SetWorkFolder(g_BaseFolder);
+    g_WorkFolderPtr = g_BaseFolder + "/";
+    g_RecordFileNamePtr = "sys-tan.txt";
+    if (ExportRecordFile(kRecordFileSpeedDial) != kRecordFileDone) return false;
+    g_RecordFileNamePtr = "naisen.txt";
+    if (ExportRecordFile(kRecordFileExtension) != kRecordFileDone) return false;
+    if (speedDial && (session.BuildSystemSpeedDialFile() != 1 || session.BuildExtensionBookFile() != 1)) return false;
+    return !unitData || session.BuildUnitDataFiles() == 1;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class LinkSessionPort;
+
 // Merges the received command-group files "dset-000.txt" ... "dset-800.txt" and "dset-9000.txt"
 // of `folder` (no trailing "/") into "<folder>/data-set.txt": a 192-byte blank user record with the
 // local date and time, then each file's records after its own head line, each record without its
@@ -18,6 +20,14 @@ bool PostProcessUnitUpload();
 // phone-book CSV mode on) and copies the speed-dial area into both working copies. True when both
 // imports succeeded.
 bool PostProcessSpeedDialUpload();
+
+// Before a download: writes "sys-tan.txt" and "naisen.txt" into the base folder and has the
+// session build the transfer files from them (`speedDial`: the speed-dial and extension files;
+// `unitData`: the command-group files), the work folder set to the base folder. False as soon as
+// one step fails; the transfer must not start then.
+bool BuildDownloadFiles(LinkSessionPort& session, bool speedDial, bool unitData);
+// Shown when BuildDownloadFiles failed.
+inline constexpr const char* kBuildErrorText = "\nファイルデータ保存エラー発生\n";
 
 // The error box shown in place of the completion box when a post-processing failed.
 inline constexpr const char* kPostProcessErrorText = "\nファイルデータ取得エラー発生\n";

@@ -1,5 +1,6 @@
 #include "platform/browser.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string_view>
 
@@ -35,26 +37,47 @@ std::string FindOnPath(std::string_view program) {
     return {};
 }
 
-// The opener runs in a grandchild, so nothing is left to reap once it ends; the child only
-// forks and leaves. Between fork and exec only async-signal-safe calls are made.
+// How long the opener is watched: one that ends in failure within it (no browser, or a browser
+// that refuses to start) is reported; one still running then has a browser up.
+constexpr int kWatchRounds = 30;
+constexpr long kWatchRoundNs = 50'000'000;
+
+// The opener runs in a grandchild with its output thrown away, so nothing is left to reap once
+// it ends and nothing of it reaches our own output. The child watches it for a moment and
+// reports by its exit status. Between fork and exec only async-signal-safe calls are made.
 bool RealOpen(const std::string& url) {
     std::string opener = FindOnPath("xdg-open");
     if (opener.empty()) return false;
     std::string name = "xdg-open";
     std::string argument = url;
     char* argv[] = {name.data(), argument.data(), nullptr};
+    const int quiet = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (quiet < 0) return false;
     pid_t child = ::fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        ::close(quiet);
+        return false;
+    }
     if (child == 0) {
         pid_t grandchild = ::fork();
         if (grandchild == 0) {
             ::setsid();
+            for (int fd = 0; fd <= 2; ++fd) ::dup2(quiet, fd);
             ::syscall(SYS_close_range, 3u, ~0u, 0u);  // no socket or file of ours goes with it
             ::execve(opener.c_str(), argv, environ);
             ::_exit(127);
         }
-        ::_exit(grandchild < 0 ? 1 : 0);
+        if (grandchild < 0) ::_exit(1);
+        for (int round = 0; round < kWatchRounds; ++round) {
+            int status = 0;
+            if (::waitpid(grandchild, &status, WNOHANG) == grandchild)
+                ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+            struct timespec pause {0, kWatchRoundNs};
+            ::nanosleep(&pause, nullptr);
+        }
+        ::_exit(0);
     }
+    ::close(quiet);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Starts "xdg-open <url>" from an argument vector (no shell) and does not wait for the browser;
-// false when the opener could not be started.
+// Starts "xdg-open <url>" from an argument vector (no shell), its output thrown away, and waits
+// at most 1.5 s for it, never for the browser; false when the opener could not be started or
+// failed within that time (no browser could be started).
 bool OpenUrlInBrowser(const std::string& url);
 
 // Replaces the opener (an empty function puts the real one back).

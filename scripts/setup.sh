@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     libxml2-dev libxml2-utils libssl-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic poppler-utils
-    nodejs chromium libgl-dev ppp)
+    nodejs chromium libgl-dev ppp xvfb xauth xdotool openbox)
 if [ "${1:-}" = "--bench" ]; then packages+=(nginx); fi
 missing=()
 for p in "${packages[@]}"; do

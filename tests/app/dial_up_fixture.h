@@ -41,6 +41,8 @@ public:
     std::function<void()> During;
     // Whether the file-creation window was up while the files were built.
     bool FileWindowShown = true;
+    // The build step (its call text) that fails.
+    std::string FailingBuild;
 
 private:
     int Transfer(const std::string& what) {

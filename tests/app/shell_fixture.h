@@ -1,10 +1,12 @@
-// Shared set-up of the shell's suites: the Qt platform services installed, a fresh factory image
-// and a recording link session in the application object.
+// Shared set-up of the shell's suites: the Qt platform services installed, a fresh factory image,
+// a recording link session in the application object, and an empty temporary base folder, as the
+// README's start leaves it (the program's own folder is the build's, beside the test program).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ class ShellTest : public testing::Test {
 protected:
     void SetUp() override {
         InstallQtPlatform();
+        ASSERT_TRUE(m_BaseFolder.isValid());
+        m_SavedBaseFolder = g_BaseFolder;
+        g_BaseFolder = m_BaseFolder.path().toStdString();
         InitDataImage();
         g_OnlineMode = 0;
         g_App.m_pLinkSession.reset();
@@ -48,6 +53,7 @@ protected:
         g_App.m_SocketStartup = nullptr;
         g_App.m_SocketCleanup = nullptr;
         UninstallQtPlatform();
+        g_BaseFolder = m_SavedBaseFolder;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->windowTitle().toStdString();
         }
@@ -58,4 +64,8 @@ protected:
 
     int SessionsMade = 0;
     int SessionsAlive = 0;
+
+private:
+    QTemporaryDir m_BaseFolder;
+    std::string m_SavedBaseFolder;
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/dialog_ids.h"
 #include "files/user_info.h"
 #include "modal_driver.h"
+#include "platform/atomic_file.h"
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
 #include "shell_fixture.h"
@@ -136,6 +138,85 @@ TEST_F(DataFileDialogTest, PhoneBookAsCsvAndCancelledChooserChangeNothingElse) {
     EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, 2554); }));
     EXPECT_TRUE(m_Probe.AllDisabled.empty());
     EXPECT_EQ(std::string(g_UserName, kUserNameStore), before);
+    dialog.reject();
+}
+
+// The file dialog of a press, in the test folder, with `filter` chosen and `name` typed, accepted.
+void TypeName(QWidget* w, const std::string& folder, int filter, const QString& name) {
+    auto* files = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(files, nullptr);
+    files->setDirectory(QString::fromStdString(folder));
+    files->selectNameFilter(files->nameFilters().at(filter));
+    files->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+    static_cast<QDialog*>(files)->accept();
+}
+
+// A name typed without its extension: the question covers the name that would be written, and
+// "いいえ" leaves the file as it was.
+TEST_F(DataFileDialogTest, SavingOverAnExistingFileAsksFirst) {
+    const std::string existing = m_Folder + "/settings.dat1";
+    const std::string bytes = std::string("kept\r\n\x82\xa0", 8);
+    std::ofstream(existing, std::ios::binary) << bytes;
+    g_DataFileSaveMode = 1;
+    CDataFileDlg dialog;
+    dialog.show();
+    QString question;
+    ModalDriver driver;
+    driver.Then("ファイルの保存", [&](QWidget* w) { TypeName(w, m_Folder, 0, "settings"); })
+        .Then("ファイルの保存", [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            ClickWidget(box->button(QMessageBox::No));
+        })
+        .Then("ファイルの保存", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, 2552); }));
+    EXPECT_TRUE(question.contains("settings.dat1")) << question.toStdString();
+    std::string now;
+    ASSERT_TRUE(platform::ReadWholeFile(existing, &now));
+    EXPECT_TRUE(now == bytes) << "the file was replaced";
+    dialog.reject();
+}
+
+// A bare name with the CSV filter chosen is written as a CSV file.
+TEST_F(DataFileDialogTest, BareNameTakesTheChosenFiltersExtension) {
+    const struct {
+        int Id, Filter;
+        const char* Written;
+    } cases[] = {{2554, 1, "book.csv"}, {2554, 0, "book.dat3"}, {2555, 1, "book.csv"}, {2555, 0, "book.dat4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Written);
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        g_DataFileSaveMode = 1;
+        CDataFileDlg dialog;
+        dialog.show();
+        ModalDriver driver;
+        driver.Then("ファイルの保存", [&](QWidget* w) { TypeName(w, m_Folder, c.Filter, "book"); });
+        EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, c.Id); }));
+        dialog.reject();
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder)) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{c.Written});
+        if (c.Filter == 1) {
+            std::string text;
+            ASSERT_TRUE(platform::ReadWholeFile(m_Folder + "/" + c.Written, &text));
+            EXPECT_NE(text.find(','), std::string::npos);
+        }
+    }
+}
+
+// A name that is not there: this program's box, then the chooser again.
+TEST_F(DataFileDialogTest, ReadingAMissingNameAsksForAnotherFile) {
+    g_DataFileSaveMode = 0;
+    CDataFileDlg dialog;
+    dialog.show();
+    ModalDriver driver;
+    driver.Then("ファイルの選択", [&](QWidget* w) { TypeName(w, m_Folder, 0, "missing.dat1"); })
+        .Answer("ファイルの確認", platform::kAnswerOk)
+        .Then("ファイルの選択", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, 2552); }));
+    EXPECT_EQ(driver.LastBox().Text, " ファイルが見つかりません。再度ファイルを選択して下さい。");
     dialog.reject();
 }
 

@@ -166,7 +166,7 @@ protected:
         platform::SetBrowserOpener([this](const std::string& url) {
             std::lock_guard<std::mutex> guard(m_UrlsMutex);
             m_Urls.push_back(url);
-            return true;
+            return m_BrowserStarts;
         });
     }
     void TearDown() override {
@@ -195,6 +195,7 @@ protected:
     }
 
     std::mutex m_UrlsMutex;
+    bool m_BrowserStarts = true;
     std::vector<std::string> m_Urls;
 };
 
@@ -298,6 +299,23 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
     SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
     EXPECT_STREQ(record.Number, "123");  // committed on closing
+}
+
+// No browser could be started: the user is told where to go, and the server keeps running.
+TEST_F(DataSettingTest, ABrowserThatCannotStartShowsTheAddressToOpen) {
+    m_BrowserStarts = false;
+    ModalDriver driver;
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
+    driver.Answer("エラー", platform::kAnswerOk);
+    driver.Then(kTitle, [&](QWidget* w) {
+        ASSERT_NE(DataSetting(w)->Server(), nullptr);
+        EXPECT_TRUE(DataSetting(w)->Server()->IsRunning());
+        ClickControl(w, 2);
+    });
+    ASSERT_TRUE(RunDialog(driver));
+    ASSERT_EQ(Urls().size(), 1u);
+    EXPECT_EQ(driver.Boxes().at(0).Text, std::string(kBrowserFailedText) + Urls()[0] + "\n");
+    EXPECT_EQ(Urls()[0].rfind("http://127.0.0.1:", 0), 0u);
 }
 
 TEST_F(DataSettingTest, AFailedStartReportsItAndTheNextPressTriesAgain) {
@@ -528,7 +546,7 @@ TEST_F(DataSettingTest, BothMenusOpenTheDialogFromDataSetting) {
         std::function<void()> Run;
     };
     const MenuCase menus[] = {
-        {kTitle, [] { GetMenuLinks().RunInstallerMenu(nullptr); }},
+        {"工事者用メニュー", [] { GetMenuLinks().RunInstallerMenu(nullptr); }},
         {"ＰＣリモートメニュー", [] { GetMenuLinks().RunRemoteMenu(nullptr); }},
     };
     for (const MenuCase& menu : menus) {

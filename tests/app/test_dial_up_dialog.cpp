@@ -2,6 +2,7 @@
 // events fired by the scripted control as a real line would, every box answered by its title.
 #include <QComboBox>
 #include <QLineEdit>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "dial_up_fixture.h"
 #include "modal_driver.h"
 #include "files/record_files.h"
+#include "platform/atomic_file.h"
 #include "platform/dial_up_pppd.h"
 #include "tests/support/box_recorder.h"
 
@@ -18,7 +20,7 @@ using platform::kAnswerOk;
 int ScriptedLinkSession::Build(const std::string& what) {
     Calls.push_back(what);
     if (FindVisibleWindow(QString::fromUtf8(kFileProgressCaption)) == nullptr) FileWindowShown = false;
-    return 1;
+    return what == FailingBuild ? 0 : 1;
 }
 
 namespace {
@@ -334,6 +336,42 @@ TEST_F(DialUpDialogTest, FailedTransferHangsUpAndLeavesTheDialogOpen) {
     EXPECT_EQ(driver.Boxes().at(0).Icon, QMessageBox::Warning);
 }
 
+// A download whose files could not be built dials nothing and says so; the user can try again.
+TEST_F(DialUpDialogTest, FailedFileBuildingSendsNothing) {
+    struct Case {
+        int Mode;
+        std::string FailingBuild;  // empty: the record files cannot be written
+    };
+    const Case cases[] = {{2, "build unit"}, {4, "build speed dial"}, {4, "build extension"}, {2, ""}, {4, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        SCOPED_TRACE(c.FailingBuild);
+        Link->Calls.clear();
+        Dialer.Dials.clear();
+        Link->FailingBuild = c.FailingBuild;
+        // A plain file where the base folder should be: neither record file can be written.
+        const std::string base = g_BaseFolder;
+        if (c.FailingBuild.empty()) g_BaseFolder = QDir(Folder.path()).filePath("plain/base").toStdString();
+        QFile plain(QDir(Folder.path()).filePath("plain"));
+        if (c.FailingBuild.empty()) ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        ModalDriver driver;
+        driver.Then(kTitle, [&](QWidget* dialog) { ClickControl(dialog, kDial); })
+            .Answer("エラー", kAnswerOk)
+            .Then(kTitle, [&](QWidget* dialog) {
+                EXPECT_TRUE(dialog->isEnabled());
+                EXPECT_EQ(FindVisibleWindow(QString::fromUtf8(kFileProgressCaption)), nullptr);
+                ClickControl(dialog, IDCANCEL);
+            });
+        ASSERT_TRUE(driver.Run([&] { RunDialog(c.Mode); }));
+        g_BaseFolder = base;
+        plain.remove();
+        ASSERT_EQ(driver.Boxes().size(), 1u);
+        EXPECT_EQ(driver.Boxes()[0].Text, "\nファイルデータ保存エラー発生\n");
+        EXPECT_TRUE(Dialer.Dials.empty());
+        for (const std::string& call : Link->Calls) EXPECT_EQ(call.rfind("send", 0), std::string::npos) << call;
+    }
+}
+
 TEST_F(DialUpDialogTest, FailedImportAfterTheUploadShowsItsError) {
     ModalDriver driver;
     driver.Then(kTitle, [&](QWidget* dialog) { DialAndConnect(dialog); }).Answer("エラー", kAnswerOk);
@@ -418,11 +456,21 @@ TEST_F(DialUpDialogTest, LoginComesFromTheSettings) {
     driver.Then(kTitle, [](QWidget* dialog) { ClickControl(dialog, kDial); })
         .Answer("ダイヤルエラー", kAnswerOk)
         .Then(kTitle, [](QWidget* dialog) { ClickControl(dialog, IDCANCEL); });
-    ASSERT_TRUE(driver.Run([&] { RunDialog(1); }));
+    ASSERT_TRUE(driver.Run([&] { RunDialog(2); }));  // a download: files are written before the call
     SetDialUpSettingsOverride(nullptr);
     ASSERT_EQ(Dialer.Dials.size(), 1u);
     EXPECT_EQ(Dialer.Dials[0].User, "111111");
     EXPECT_EQ(Dialer.Dials[0].Password, "222222");
+    // The login is kept nowhere else: not in the files written, and the settings file is only read.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder.path().toStdString())) {
+        if (!entry.is_regular_file() || entry.path() == path) continue;
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(entry.path().string(), &bytes));
+        EXPECT_EQ(bytes.find("222222"), std::string::npos) << entry.path();
+    }
+    std::string kept;
+    ASSERT_TRUE(platform::ReadWholeFile(path, &kept));
+    EXPECT_EQ(kept, "[login]\nuser=111111\npassword=222222\n[pppd]\npeers=/tmp/peers\n");
 }
 
 TEST_F(DialUpDialogTest, RunDialUpDialogUsesTheFactoryControl) {

@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -6,6 +9,8 @@
 #include "app/app_object.h"
 #include "app/dialog_ids.h"
 #include "app/installer_menu.h"
+#include "app/range_dialogs.h"
+#include "app/status_windows.h"
 #include "app/transfer_postprocessing.h"
 #include "catalogue/speed_dial_store.h"
 #include "platform/atomic_file.h"
@@ -15,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kInstallerTitle = "メニュー選択";
+constexpr const char* kInstallerTitle = "工事者用メニュー";
 
 class InstallerMenuTest : public ShellTest {
 protected:
@@ -58,6 +63,58 @@ TEST_F(InstallerMenuTest, MergeKeepsOrderStripsLeadingBlanksAndNeverJoinsCommand
     EXPECT_EQ(merged.substr(192), "*000#1#\n*001#2#\n*400#\n*401#\n*9000#short");
 }
 
+// The group a control sits in, by its title.
+QString GroupOf(QWidget* control) {
+    for (QWidget* w = control->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* box = qobject_cast<QGroupBox*>(w)) return box->title();
+    }
+    return {};
+}
+
+TEST_F(InstallerMenuTest, BothMenusShowTheirButtonsGroupsAndNotice) {
+    struct Control {
+        int Id;
+        const char* Installer;
+        const char* Remote;
+        const char* Group;
+    };
+    const Control controls[] = {
+        {1082, "ユーザー情報設定", "ユーザー情報設定", "共通設定項目"},
+        {1081, "システムデータシート印刷", "システムデータシート印刷", "共通設定項目"},
+        {1080, "主装置データアップロード", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "データ通信項目"},
+        {2132, "主装置データダウンロード", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "データ通信項目"},
+        {1083, "短縮データアップロード", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "データ通信項目"},
+        {2133, "短縮データダウンロード", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "データ通信項目"},
+        {1077, "データ設定", "データ設定", "データ設定・短縮設定項目"},
+        {1076, "終了", "終了", "データ設定・短縮設定項目"},
+    };
+    CInstallerMenuDlg installer;
+    CRemoteMenuDlg remote;
+    EXPECT_EQ(installer.windowTitle(), QString::fromUtf8(kInstallerTitle));
+    EXPECT_EQ(remote.windowTitle(), QStringLiteral("ＰＣリモートメニュー"));
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.Id);
+        for (auto [menu, text] : {std::pair<QWidget*, const char*>{&installer, c.Installer}, {&remote, c.Remote}}) {
+            auto* button = FindControl<QPushButton>(menu, c.Id);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(), QString::fromUtf8(text));
+            EXPECT_EQ(GroupOf(button), QString::fromUtf8(c.Group));
+        }
+    }
+    const auto notice = [](QWidget* menu) {
+        for (auto* label : menu->findChildren<QLabel*>()) {
+            if (label->text().startsWith(QStringLiteral("【ご注意】"))) return label->text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(notice(&installer),
+              QStringLiteral("【ご注意】　［データ設定］で編集や［短縮データダウンロード］を行う場合は、操作する前に必ず"
+                             "［短縮データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［短"
+                             "縮データアップロード］を行わずに編集、データダウンロードを行うと主装置側の内線番号が初期"
+                             "化されたり、内線名称が変更されたりしますので注意してください。"));
+    EXPECT_TRUE(notice(&remote).startsWith(QStringLiteral("【ご注意】　［データ設定］で編集や［リモート短縮")));
+}
+
 TEST_F(InstallerMenuTest, OfflineDisablesTheTransfersOnly) {
     g_OnlineMode = 0;
     CInstallerMenuDlg menu;
@@ -94,6 +151,103 @@ TEST_F(InstallerMenuTest, FailedUploadReportsAndWritesNoDataSet) {
         menu.exec();
     }));
     EXPECT_FALSE(std::filesystem::exists(m_Folder / "data-set.txt"));
+}
+
+// Sends succeed; the build step named fails.
+class BuildFailingSession : public UnconnectedLinkSession {
+public:
+    explicit BuildFailingSession(std::string failing, int* sends) : m_Failing(std::move(failing)), m_Sends(sends) {}
+    int SendUnitData(int) override { return ++*m_Sends, 0; }
+    int SendSpeedDialData() override { return ++*m_Sends, 0; }
+    int BuildUnitDataFiles() override {
+        // The file-creation window is drawn normally over the disabled menu.
+        QWidget* building = FindVisibleWindow(QString::fromUtf8(kFileProgressCaption));
+        EXPECT_TRUE(building != nullptr && building->isEnabled());
+        QWidget* menu = FindVisibleWindow(QString::fromUtf8(kInstallerTitle));
+        EXPECT_TRUE(menu != nullptr && !FindControl<QPushButton>(menu, 1076)->isEnabled());
+        return m_Failing == "unit" ? 0 : 1;
+    }
+    int BuildSystemSpeedDialFile() override { return m_Failing == "speed dial" ? 0 : 1; }
+    int BuildExtensionBookFile() override { return m_Failing == "extension" ? 0 : 1; }
+
+private:
+    std::string m_Failing;
+    int* m_Sends;
+};
+
+// A download whose files could not be built sends nothing and says so, never "正常に終了".
+TEST_F(InstallerMenuTest, FailedFileBuildingStartsNoDownload) {
+    struct Case {
+        int Button;
+        std::string Failing;  // "records": the record files cannot be written
+    };
+    const Case cases[] = {{2132, "unit"}, {2132, "extension"}, {2132, "records"},
+                          {2133, "speed dial"}, {2133, "extension"}, {2133, "records"}};
+    g_OnlineMode = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Button);
+        SCOPED_TRACE(c.Failing);
+        int sends = 0;
+        g_App.m_pLinkSession = std::make_unique<BuildFailingSession>(c.Failing, &sends);
+        if (c.Failing == "records") {
+            Write("plain", "x");
+            g_BaseFolder = (m_Folder / "plain" / "base").string();
+        }
+        ModalDriver driver;
+        driver.Then(kInstallerTitle, [&](QWidget* menu) { ClickControl(menu, c.Button); });
+        if (c.Button == 2132) {
+            driver.Answer("主装置データダウンロード確認", platform::kAnswerOk);
+        } else {
+            driver.Then("短縮データダウンロード確認", [](QWidget* range) {
+                ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(0));
+                ClickControl(range, IDOK);
+            });
+        }
+        driver.Answer("エラー", platform::kAnswerOk);
+        driver.Then(kInstallerTitle, [&](QWidget* menu) {
+            for (int id : {1076, 1077, 1080, 1081, 1082, 1083, 2132, 2133})
+                EXPECT_TRUE(FindControl<QPushButton>(menu, id)->isEnabled()) << id;
+            EXPECT_EQ(menu->focusWidget(), FindControl<QPushButton>(menu, c.Button));
+            ClickControl(menu, 1076);
+        });
+        ASSERT_TRUE(driver.Run([] {
+            CInstallerMenuDlg menu;
+            menu.exec();
+        }));
+        g_BaseFolder = m_Folder.string();
+        EXPECT_EQ(sends, 0);
+        ASSERT_EQ(driver.Boxes().size(), c.Button == 2132 ? 2u : 1u);
+        EXPECT_EQ(driver.LastBox().Text, "\nファイルデータ保存エラー発生\n");
+    }
+}
+
+// The progress window stays above the menu that opened it: it is the menu's modal child, and a
+// box the session shows meanwhile belongs to it.
+class OwnershipSession : public UnconnectedLinkSession {
+public:
+    int ReceiveUnitData(int) override {
+        QWidget* progress = FindVisibleWindow(QString::fromUtf8(kTransferProgressCaption));
+        EXPECT_NE(progress, nullptr);
+        if (progress == nullptr) return -1;
+        EXPECT_EQ(progress->parentWidget(), FindVisibleWindow(QString::fromUtf8(kInstallerTitle)));
+        EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), progress);
+        return -1;
+    }
+};
+
+TEST_F(InstallerMenuTest, TheProgressWindowBelongsToTheMenu) {
+    g_OnlineMode = 1;
+    g_App.m_pLinkSession = std::make_unique<OwnershipSession>();
+    ModalDriver driver;
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1080); });
+    driver.Answer("主装置データアップロード確認", platform::kAnswerOk);
+    driver.Answer("エラー", platform::kAnswerOk);
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1076); });
+    ASSERT_TRUE(driver.Run([] {
+        CInstallerMenuDlg menu;
+        menu.exec();
+    }));
 }
 
 TEST_F(InstallerMenuTest, RemoteCancelledConfirmationOpensNoDialUp) {

@@ -23,7 +23,7 @@ using namespace unit_transfers;
 using platform::kAnswerOk;
 using testunit::Fault;
 
-const QString kMenuTitle = QStringLiteral("メニュー選択");
+const QString kMenuTitle = QStringLiteral("工事者用メニュー");
 
 class LanTransferTest : public ShellTest {
 protected:

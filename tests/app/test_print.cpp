@@ -12,6 +12,11 @@
 #include "app/print_fill.h"
 #include "catalogue/line_buffer.h"
 #include "engine/startup.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "modal_driver.h"
 #include "print_test_support.h"
 #include "tests/catalogue/phone_book_fixture.h"
@@ -64,7 +69,9 @@ TEST_F(PrintRunTest, MissingTemplateReportsItAndLeavesNothing) {
     ExpectOneBox(kTextReportNotFound, kPrintErrorCaption, platform::kBoxIconWarning);
     ExpectNoHandlesLeft();
     EXPECT_FALSE(report.Called("WRPCreatePrinter"));
-    EXPECT_EQ(report.LoadedPaths, std::vector<std::string>{"/templates/qBNReport/データ設定.w30"});
+    // "/templates" has none: the one beside the program is tried.
+    EXPECT_EQ(report.LoadedPaths, std::vector<std::string>{QCoreApplication::applicationDirPath().toStdString() +
+                                                           "/qBNReport/データ設定.w30"});
 }
 
 TEST_F(PrintRunTest, FixedPrintSetsUpThePrinterAndPrintsEveryPage) {
@@ -276,8 +283,13 @@ TEST_F(PrintRunTest, PreviewEventFailuresShowTheirBoxes) {
 
 TEST(PrintSelectTest, EachChoiceRunsAPrintTypeDialogOfItsKindAndEndsTheComponentsUse) {
     RecordingReportLibrary report;
+    // A base folder with a template of its own: that one is loaded.
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid() && QDir(own.path()).mkdir(QStringLiteral("qBNReport")));
+    const std::string ownTemplate = ReportTemplatePath(own.path().toStdString(), kPrintKindKeys);
+    QFile(QString::fromStdString(ownTemplate)).open(QIODevice::WriteOnly);
     const std::string base = g_BaseFolder;
-    g_BaseFolder = "/base";
+    g_BaseFolder = own.path().toStdString();
     int kind = -1;
     QString keysCaption;
     ModalDriver driver;
@@ -305,7 +317,7 @@ TEST(PrintSelectTest, EachChoiceRunsAPrintTypeDialogOfItsKindAndEndsTheComponent
     g_BaseFolder = base;
     EXPECT_EQ(kind, kPrintKindKeys);
     EXPECT_EQ(keysCaption, QStringLiteral("ﾜﾝﾀｯﾁ・内線ﾜﾝﾀｯﾁ・ﾎﾞｯｸｽ・\nマルチマボタン設定印刷"));
-    EXPECT_EQ(report.LoadedPaths, std::vector<std::string>{"/base/qBNReport/データ設定.w30"});
+    EXPECT_EQ(report.LoadedPaths, std::vector<std::string>{ownTemplate});
     EXPECT_EQ(report.Count("WRPReportPrint"), kKeySheetPages);
     EXPECT_TRUE(driver.Boxes().empty());
 }

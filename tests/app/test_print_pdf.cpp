@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 
 #include <functional>
 
+#include "app/app_object.h"
 #include "app/print_dialogs.h"
 #include "app/print_fill.h"
 #include "app/report_qt.h"
@@ -24,7 +26,8 @@
 
 namespace {
 
-const std::string kResources = std::string(MT_SOURCE_DIR) + "/resources";
+// Where the build placed the program's own templates.
+std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
 // Runs `act` on the next modal dialog of type T that comes up (polled, bounded to 10 s).
 template <typename T>
@@ -93,7 +96,10 @@ double InkOfPage(const QString& pdf, int page, const QString& stem) {
 class PdfPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(folder.isValid() && base.isValid());
+        // Started as the README says: an empty base folder, the templates beside the program.
+        savedBase = g_BaseFolder;
+        g_BaseFolder = base.path().toStdString();
         InitDataImage();
         pdf = folder.filePath(QStringLiteral("sheet.pdf"));
         SetReportPrinterFactory([this] {
@@ -105,12 +111,14 @@ protected:
     }
     void TearDown() override {
         SetReportPrinterFactory(nullptr);
+        g_BaseFolder = savedBase;
         int32_t exitValue = 0;
         ActiveReportLibrary().WRExit(&exitValue);
     }
     static QtReportLibrary& Library() { return dynamic_cast<QtReportLibrary&>(ActiveReportLibrary()); }
 
-    QTemporaryDir folder;
+    QTemporaryDir folder, base;
+    std::string savedBase;
     QString pdf;
     BoxRecorder boxes;
 };
@@ -126,7 +134,6 @@ TEST_F(PdfPrintTest, EachSheetKindPrintsItsPagesOnA4Landscape) {
         SCOPED_TRACE(c.Kind);
         QFile::remove(pdf);
         CPrintTypeDlg dialog;
-        dialog.SetBaseFolder(kResources);
         dialog.SetPrintKind(c.Kind);
         EXPECT_EQ(dialog.RunReport(&dialog, kPrintModeFixed), 1);
         EXPECT_TRUE(boxes.Boxes.empty());
@@ -140,28 +147,41 @@ TEST_F(PdfPrintTest, EachSheetKindPrintsItsPagesOnA4Landscape) {
     }
 }
 
-TEST_F(PdfPrintTest, MissingAndBrokenTemplates) {
-    CPrintTypeDlg dialog;
-    dialog.SetBaseFolder(folder.path().toStdString());
-    EXPECT_EQ(dialog.RunReport(&dialog, kPrintModeFixed), 0);
-    ASSERT_EQ(boxes.Boxes.size(), 1u);
-    EXPECT_EQ(boxes.Boxes[0].Text, kTextReportNotFound);
-    EXPECT_FALSE(QFile::exists(pdf));
-
-    QDir(folder.path()).mkdir(QStringLiteral("qBNReport"));
-    QFile broken(QString::fromStdString(ReportTemplatePath(folder.path().toStdString(), kPrintKindCommands)));
+TEST_F(PdfPrintTest, BaseFolderTemplatesComeFirstThenTheProgramFolders) {
+    // The base folder's own template wins: a broken one there stops the print.
+    QDir(base.path()).mkdir(QStringLiteral("qBNReport"));
+    QFile broken(QString::fromStdString(ReportTemplatePath(g_BaseFolder, kPrintKindCommands)));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("{\"items\": [{\"type\": \"grid\", \"name\": \"Com\", \"count\": -1}]}");
     broken.close();
-    boxes.Boxes.clear();
+    CPrintTypeDlg dialog;
     EXPECT_EQ(dialog.RunReport(&dialog, kPrintModeFixed), 0);
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, kTextPrintError);
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    const std::string empty = folder.path().toStdString();
+    for (int kind = 0; kind < kPrintKinds; ++kind) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(FindReportTemplate(empty, ProgramFolder(), kind), ReportTemplatePath(ProgramFolder(), kind));
+        EXPECT_EQ(FindReportTemplate(empty, empty, kind), ReportTemplatePath(empty, kind));
+    }
+    EXPECT_EQ(FindReportTemplate(g_BaseFolder, ProgramFolder(), kPrintKindCommands),
+              ReportTemplatePath(g_BaseFolder, kPrintKindCommands));
+    EXPECT_EQ(FindReportTemplate(g_BaseFolder, ProgramFolder(), kPrintKinds), "");
+
+    // Neither has it: the run says the report file is missing.
+    boxes.Boxes.clear();
+    dialog.SetBaseFolder(empty);
+    dialog.SetPrintKind(kPrintKinds);
+    EXPECT_EQ(dialog.RunReport(&dialog, kPrintModeFixed), 0);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, kTextReportNotFound);
 }
 
 TEST_F(PdfPrintTest, TemplateObjectsAndLayers) {
     QtReportLibrary& lib = Library();
-    const int32_t report = lib.WRRLoadReport(ReportTemplatePath(kResources, kPrintKindCommands));
+    const int32_t report = lib.WRRLoadReport(ReportTemplatePath(ProgramFolder(), kPrintKindCommands));
     ASSERT_NE(report, 0);
     EXPECT_EQ(lib.WRRSetEditLayer(report, 1), 1);
     EXPECT_EQ(lib.WROSetText(report, "Com160", "x"), 1);
@@ -192,7 +212,6 @@ TEST_F(PdfPrintTest, TemplateObjectsAndLayers) {
 
 TEST_F(PdfPrintTest, PreviewWindowStaysUsableAndPrintsItsPages) {
     CPrintTypeDlg dialog;
-    dialog.SetBaseFolder(kResources);
     dialog.SetPrintKind(kPrintKindKeys);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
@@ -239,7 +258,6 @@ TEST_F(PdfPrintTest, PreviewWindowStaysUsableAndPrintsItsPages) {
 
 TEST_F(PdfPrintTest, PrinterDialogCancelledOrConfirmed) {
     CPrintTypeDlg dialog;
-    dialog.SetBaseFolder(kResources);
     dialog.SetPrintKind(kPrintKindKeys);
     bool seen = false;
     WhenModal<QPrintDialog>([&seen](QPrintDialog* d) {
@@ -258,7 +276,6 @@ TEST_F(PdfPrintTest, PrinterDialogCancelledOrConfirmed) {
 
 TEST_F(PdfPrintTest, CancelBoxStopsThePrint) {
     CPrintTypeDlg dialog;
-    dialog.SetBaseFolder(kResources);
     dialog.SetPrintKind(kPrintKindKeys);
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -269,6 +286,25 @@ TEST_F(PdfPrintTest, CancelBoxStopsThePrint) {
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, kTextPrintCancelled);
     EXPECT_LT(ReadPdfInfo(pdf).Pages, kKeySheetPages);
+}
+
+// Without a printer the run says so, and nothing is painted on a printer that is not there.
+TEST_F(PdfPrintTest, NoPrinterIsAPrintErrorWithoutPainting) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    SetReportPrinterFactory(nullptr);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        warnings << text;
+    });
+    CPrintTypeDlg dialog;
+    dialog.SetPrintKind(kPrintKindKeys);
+    const int result = dialog.RunReport(&dialog, kPrintModeFixed);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, kTextPrintError);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("QPainter")).isEmpty()) << warnings.join('\n').toStdString();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Opening the browser: "xdg-open" found on PATH gets the address as its one argument, untouched
-// by any shell, and the caller does not wait for it.
+// by any shell, and the caller does not wait for the browser.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,27 @@ TEST_F(BrowserTest, NoOpenerOnThePathIsAFailureAndAnInstalledOpenerIsUsedInstead
     EXPECT_EQ(seen, "http://127.0.0.1:1/?token=t");
     platform::SetBrowserOpener(nullptr);
     EXPECT_FALSE(platform::OpenUrlInBrowser("http://127.0.0.1/"));
+}
+
+// An opener that cannot start a browser says so on its output and ends non-zero: a failure, and
+// none of its output reaches ours.
+TEST_F(BrowserTest, AnOpenerThatFailsIsAFailureAndItsOutputStaysOffOurs) {
+    fs::path opener = m_Folder / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\necho 'cannot start the browser' >&2\necho out\nexit 3\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    ::setenv("PATH", m_Folder.c_str(), 1);
+    const fs::path captured = m_Folder / "stderr";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, 2);
+    const bool opened = platform::OpenUrlInBrowser("http://127.0.0.1:1/");
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(fs::file_size(captured), 0u);
 }
 
 }  // namespace
