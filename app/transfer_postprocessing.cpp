@@ -75,7 +75,8 @@ bool MergeDataSetFile(const std::string& folder) {
         if (!platform::ReadWholeFile(folder + name, &bytes)) continue;
         AppendRecords(bytes, merged);
     }
-    return platform::WriteFileAtomically(folder + "/data-set.txt", merged);
+    // The merged commands hold the maintenance password (code 000): the owner's alone.
+    return platform::WriteFileAtomically(folder + "/data-set.txt", merged, 0600);
 }
 
 bool PostProcessUnitUpload() { return MergeDataSetFile(g_BaseFolder); }

@@ -61,6 +61,9 @@ TEST_F(InstallerMenuTest, MergeKeepsOrderStripsLeadingBlanksAndNeverJoinsCommand
     EXPECT_EQ(merged[191], '\0');
     EXPECT_EQ(merged.substr(12, 26), "," + std::string(24, ' ') + ",");
     EXPECT_EQ(merged.substr(192), "*000#1#\n*001#2#\n*400#\n*401#\n*9000#short");
+    // It holds the maintenance password (code 000): the owner's alone.
+    EXPECT_EQ(std::filesystem::status(m_Folder / "data-set.txt").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // The group a control sits in, by its title.
