@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/cp932.h"
 #include "shell_fixture.h"
 #include "tests/support/scripted_dial_up.h"
+#include "tests/support/temp_folder.h"
 
 // A link session whose transfers answer what the test set, recording every call.
 class ScriptedLinkSession : public LinkSessionPort {
@@ -58,9 +58,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         platform::SetSleeper(&Sleeper);
-        ASSERT_TRUE(Folder.isValid());
         SavedBase = g_BaseFolder;
-        g_BaseFolder = Folder.path().toStdString();
+        g_BaseFolder = Folder.Path();
         SetUser("株式会社テスト", "03", "12345678");
         auto session = std::make_unique<ScriptedLinkSession>();
         Link = session.get();
@@ -93,7 +92,7 @@ protected:
     }
 
     platform::FakeSleeper Sleeper;
-    QTemporaryDir Folder;
+    testsupport::TempFolder Folder{"dial_up"};
     std::string SavedBase;
     // Runs the dialog of `mode` on the scripted control; its result.
     int RunDialog(int mode) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "app/link_session_port.h"
 #include "app/qt_platform.h"
 #include "engine/startup.h"
+#include "tests/support/temp_folder.h"
 
 // A link session that records the calls made on it.
 class RecordingLinkSession : public UnconnectedLinkSession {
@@ -35,9 +35,8 @@ class ShellTest : public testing::Test {
 protected:
     void SetUp() override {
         InstallQtPlatform();
-        ASSERT_TRUE(m_BaseFolder.isValid());
         m_SavedBaseFolder = g_BaseFolder;
-        g_BaseFolder = m_BaseFolder.path().toStdString();
+        g_BaseFolder = m_BaseFolder.Path();
         InitDataImage();
         g_OnlineMode = 0;
         g_App.m_pLinkSession.reset();
@@ -66,6 +65,6 @@ protected:
     int SessionsAlive = 0;
 
 private:
-    QTemporaryDir m_BaseFolder;
+    testsupport::TempFolder m_BaseFolder{"shell"};
     std::string m_SavedBaseFolder;
 };

@@ -106,10 +106,10 @@ TEST_F(DialUpDialogTest, EachModeDialsTransfersHangsUpAndCloses) {
         EXPECT_EQ(driver.LastBox().Icon, QMessageBox::Information);
         // Ten and fifty rounds of 100 ms before the first request, on the fake clock.
         EXPECT_EQ(Sleeper.SleptMs() - slept, 6000u);
-        if (c.Mode == 1) EXPECT_TRUE(QFile::exists(QDir(Folder.path()).filePath("data-set.txt")));
+        if (c.Mode == 1) EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder / "data-set.txt")));
         if (c.Mode == 2 || c.Mode == 4) {
             for (const char* name : {"sys-tan.txt", "naisen.txt"})
-                EXPECT_TRUE(QFile::exists(QDir(Folder.path()).filePath(name))) << name;
+                EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder / name))) << name;
         }
     }
 }
@@ -351,8 +351,8 @@ TEST_F(DialUpDialogTest, FailedFileBuildingSendsNothing) {
         Link->FailingBuild = c.FailingBuild;
         // A plain file where the base folder should be: neither record file can be written.
         const std::string base = g_BaseFolder;
-        if (c.FailingBuild.empty()) g_BaseFolder = QDir(Folder.path()).filePath("plain/base").toStdString();
-        QFile plain(QDir(Folder.path()).filePath("plain"));
+        if (c.FailingBuild.empty()) g_BaseFolder = (Folder / "plain/base");
+        QFile plain(QString::fromStdString(Folder / "plain"));
         if (c.FailingBuild.empty()) ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
         ModalDriver driver;
         driver.Then(kTitle, [&](QWidget* dialog) { ClickControl(dialog, kDial); })
@@ -441,7 +441,7 @@ TEST_F(DialUpDialogTest, LoginComesFromTheSettings) {
     DialUpSettings settings;
     EXPECT_EQ(settings.LoginUser, "948372");
     EXPECT_EQ(settings.LoginPassword, "948372");
-    const std::string path = QDir(Folder.path()).filePath("dial_up.ini").toStdString();
+    const std::string path = (Folder / "dial_up.ini");
     EXPECT_EQ(LoadDialUpSettings(path).LoginPassword, "948372");
     std::ofstream(path) << "[login]\nuser=111111\npassword=222222\n[pppd]\npeers=/tmp/peers\n";
     const DialUpSettings read = LoadDialUpSettings(path);
@@ -462,7 +462,7 @@ TEST_F(DialUpDialogTest, LoginComesFromTheSettings) {
     EXPECT_EQ(Dialer.Dials[0].User, "111111");
     EXPECT_EQ(Dialer.Dials[0].Password, "222222");
     // The login is kept nowhere else: not in the files written, and the settings file is only read.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder.path().toStdString())) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder.Path())) {
         if (!entry.is_regular_file() || entry.path() == path) continue;
         std::string bytes;
         ASSERT_TRUE(platform::ReadWholeFile(entry.path().string(), &bytes));

@@ -15,11 +15,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "modal_driver.h"
 #include "print_test_support.h"
 #include "tests/catalogue/phone_book_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -284,12 +284,12 @@ TEST_F(PrintRunTest, PreviewEventFailuresShowTheirBoxes) {
 TEST(PrintSelectTest, EachChoiceRunsAPrintTypeDialogOfItsKindAndEndsTheComponentsUse) {
     RecordingReportLibrary report;
     // A base folder with a template of its own: that one is loaded.
-    QTemporaryDir own;
-    ASSERT_TRUE(own.isValid() && QDir(own.path()).mkdir(QStringLiteral("qBNReport")));
-    const std::string ownTemplate = ReportTemplatePath(own.path().toStdString(), kPrintKindKeys);
+    testsupport::TempFolder own{"print_own"};
+    ASSERT_TRUE(QDir(QString::fromStdString(own.Path())).mkdir(QStringLiteral("qBNReport")));
+    const std::string ownTemplate = ReportTemplatePath(own.Path(), kPrintKindKeys);
     QFile(QString::fromStdString(ownTemplate)).open(QIODevice::WriteOnly);
     const std::string base = g_BaseFolder;
-    g_BaseFolder = own.path().toStdString();
+    g_BaseFolder = own.Path();
     int kind = -1;
     QString keysCaption;
     ModalDriver driver;

@@ -2,6 +2,8 @@
 // pdftoppm), the preview window, the printer dialog and the cancel box.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -12,7 +14,6 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "app/report_qt.h"
 #include "engine/startup.h"
 #include "print_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -96,12 +98,11 @@ double InkOfPage(const QString& pdf, int page, const QString& stem) {
 class PdfPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid() && base.isValid());
         // Started as the README says: an empty base folder, the templates beside the program.
         savedBase = g_BaseFolder;
-        g_BaseFolder = base.path().toStdString();
+        g_BaseFolder = base.Path();
         InitDataImage();
-        pdf = folder.filePath(QStringLiteral("sheet.pdf"));
+        pdf = QString::fromStdString(folder / "sheet.pdf");
         SetReportPrinterFactory([this] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
@@ -117,7 +118,7 @@ protected:
     }
     static QtReportLibrary& Library() { return dynamic_cast<QtReportLibrary&>(ActiveReportLibrary()); }
 
-    QTemporaryDir folder, base;
+    testsupport::TempFolder folder{"print_pdf"}, base{"print_base"};
     std::string savedBase;
     QString pdf;
     BoxRecorder boxes;
@@ -141,7 +142,7 @@ TEST_F(PdfPrintTest, EachSheetKindPrintsItsPagesOnA4Landscape) {
         EXPECT_EQ(info.Pages, c.Pages);
         EXPECT_EQ(info.Title, QString::fromUtf8(kPrintJobName));
         EXPECT_EQ(info.PageSize, QStringLiteral("842 x 595 pts (A4)"));
-        const double ink = InkOfPage(pdf, 1, folder.filePath(QStringLiteral("page")));
+        const double ink = InkOfPage(pdf, 1, QString::fromStdString(folder / "page"));
         EXPECT_GT(ink, 0.005);
         EXPECT_LT(ink, 0.5);
     }
@@ -149,7 +150,7 @@ TEST_F(PdfPrintTest, EachSheetKindPrintsItsPagesOnA4Landscape) {
 
 TEST_F(PdfPrintTest, BaseFolderTemplatesComeFirstThenTheProgramFolders) {
     // The base folder's own template wins: a broken one there stops the print.
-    QDir(base.path()).mkdir(QStringLiteral("qBNReport"));
+    QDir(QString::fromStdString(base.Path())).mkdir(QStringLiteral("qBNReport"));
     QFile broken(QString::fromStdString(ReportTemplatePath(g_BaseFolder, kPrintKindCommands)));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("{\"items\": [{\"type\": \"grid\", \"name\": \"Com\", \"count\": -1}]}");
@@ -160,7 +161,7 @@ TEST_F(PdfPrintTest, BaseFolderTemplatesComeFirstThenTheProgramFolders) {
     EXPECT_EQ(boxes.Boxes[0].Text, kTextPrintError);
     EXPECT_FALSE(QFile::exists(pdf));
 
-    const std::string empty = folder.path().toStdString();
+    const std::string empty = folder.Path();
     for (int kind = 0; kind < kPrintKinds; ++kind) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(FindReportTemplate(empty, ProgramFolder(), kind), ReportTemplatePath(ProgramFolder(), kind));

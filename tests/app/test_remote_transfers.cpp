@@ -62,7 +62,7 @@ protected:
         DialUpTest::TearDown();
     }
 
-    std::string WorkFolder() const { return Folder.path().toStdString(); }
+    std::string WorkFolder() const { return Folder.Path(); }
 
     testunit::TestMainUnit& StartUnit(testunit::UnitConfig config = {}) {
         if (m_Unit) m_Unit->Abandon();
@@ -241,7 +241,7 @@ TEST_F(RemoteTransferTest, FailedSessionHangsUpAndTheNextCallTransfers) {
         EXPECT_EQ(qobject_cast<CDialUpDlg*>(dialog)->LinkState(), 0);
         EXPECT_EQ(m_Control->HangUps, 1);
         EXPECT_EQ(FindVisibleWindow(QString::fromUtf8(kTransferProgressCaption)), nullptr);
-        EXPECT_FALSE(QFile::exists(QDir(Folder.path()).filePath("data-set.txt")));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(Folder / "data-set.txt")));
         m_Unit->Join();
         EXPECT_TRUE(m_Unit->Problems.empty()) << m_Unit->Problems.front();
         testunit::UnitConfig config;
