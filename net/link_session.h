@@ -137,6 +137,17 @@ private:
     int Refuse(int code);
     void Box(const std::string& text);
     int AcceptUnit();
+    // The seams of RunTransfer. Each ends the session itself when it fails.
+    // Connection A, the listening socket, the key and the connection check; false on failure.
+    bool ConnectForTransfer(int direction);
+    // Connection B: serves the unit's requests; 1 when the files are to be received next, else
+    // the transfer's result.
+    int ServeFiles(int direction, int& position);
+    // Fetches every listed file; the transfer's result.
+    int ReceiveFiles(int& position);
+    void AdvanceProgress(int& position);
+    // Shows the end of the progress, lets the events through and ends the session; 0.
+    int FinishTransfer(uint32_t pauseEachMs, uint32_t pauseAfterMs);
 };
 
 // The unit's values in its reply to the connection check.
