@@ -182,7 +182,7 @@ int CLinkSession::CheckConnection() {
         Box(m_nStatusCode == 404 ? "主装置使用中です。" : "データ受信に失敗しました。");
         return 0;
     }
-    if (m_pMessage->m_bBadContentLength) {
+    if (m_pMessage->m_BadContentLength) {
         Box("データ受信に失敗しました。");
         return 0;
     }
@@ -230,7 +230,7 @@ int CLinkSession::ReceiveFile() {
     }
     // A body of the first reply is taken off the connection (and through the cipher) unread, so
     // both ends stay in step.
-    if (m_pMessage->m_bBadContentLength) return 0;
+    if (m_pMessage->m_BadContentLength) return 0;
     if (m_pMessage->m_nContentLength > 0) {
         std::string skipped(static_cast<size_t>(m_pMessage->m_nContentLength), '\0');
         if (socket.RecvBody(skipped.data(), m_pMessage->m_nContentLength, kReplySeconds, 0) !=
@@ -246,7 +246,7 @@ int CLinkSession::ReceiveFile() {
         return 0;
     }
     int length = m_pMessage->m_nContentLength;
-    if (m_pMessage->m_bBadContentLength || length < 0) return 0;
+    if (m_pMessage->m_BadContentLength || length < 0) return 0;
 
     m_szTransferPath = MakeTempFile();
     std::FILE* file = std::fopen(m_szTransferPath.c_str(), "wb");

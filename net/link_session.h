@@ -29,7 +29,7 @@ public:
     std::string m_strServer;
     std::string m_strContentLength;
     int m_nContentLength = -1;  // -1 = unknown
-    bool m_bBadContentLength = false;  // a value that is no length, or one above the limit
+    bool m_BadContentLength = false;  // a value that is no length, or one above the limit
 };
 
 using TransferList = std::vector<std::string>;
