@@ -137,8 +137,9 @@ private:
     int Refuse(int code);
     void Box(const std::string& text);
     int AcceptUnit();
-    // The seams of RunTransfer. Each ends the session itself when it fails.
-    // Connection A, the listening socket, the key and the connection check; false on failure.
+    // The steps of RunTransfer; each ends the session when it fails or the transfer is done.
+    // Connection A, the listening socket, the key and the connection check; false when the list
+    // is empty (nothing is started) or a step fails.
     bool ConnectForTransfer(int direction);
     // Connection B: serves the unit's requests; 1 when the files are to be received next, else
     // the transfer's result.
