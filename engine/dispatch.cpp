@@ -11,21 +11,21 @@ uint8_t g_FourDigitCode = 0;
 namespace {
 
 // Group starts, counted once per table from its end rows.
-const CommandDescriptor* s_countedTable = nullptr;
-DescriptorGroup s_groups[kDescriptorGroups];
-uint16_t s_finalRow = kFinalDescriptorRow;
+const CommandDescriptor* g_CountedTable = nullptr;
+DescriptorGroup g_Groups[kDescriptorGroups];
+uint16_t g_FinalRow = kFinalDescriptorRow;
 
 void CountGroups() {
-    if (s_countedTable == g_CommandDescriptors) return;
+    if (g_CountedTable == g_CommandDescriptors) return;
     uint16_t row = 0;
     for (uint8_t g = 0; g < kDescriptorGroups; ++g) {
         const uint16_t first = row;
         while (row < kFinalDescriptorRow && g_CommandDescriptors[row].EntryType != kEntryTypeGroupEnd) ++row;
-        s_groups[g] = {first, static_cast<uint16_t>(row - first)};
+        g_Groups[g] = {first, static_cast<uint16_t>(row - first)};
         if (row < kFinalDescriptorRow) ++row;  // the end row
     }
-    s_finalRow = row;
-    s_countedTable = g_CommandDescriptors;
+    g_FinalRow = row;
+    g_CountedTable = g_CommandDescriptors;
 }
 
 // Row of the code whose digit characters are given (three, or four beginning with 9).
@@ -34,7 +34,7 @@ uint16_t LookupCodeDigits(const char* digits) {
     int d[4] = {0, 0, 0, 0};
     const int count = digits[0] == '9' ? 4 : 3;
     for (int i = 0; i < count; ++i) {
-        if (digits[i] < '0' || digits[i] > '9') return s_finalRow;
+        if (digits[i] < '0' || digits[i] > '9') return g_FinalRow;
         d[i] = digits[i] - '0';
     }
     int group = -1;
@@ -60,8 +60,8 @@ uint16_t LookupCodeDigits(const char* digits) {
             default: break;
         }
     }
-    if (group < 0 || e >= s_groups[group].Rows) return s_finalRow;
-    return static_cast<uint16_t>(s_groups[group].FirstRow + e);
+    if (group < 0 || e >= g_Groups[group].Rows) return g_FinalRow;
+    return static_cast<uint16_t>(g_Groups[group].FirstRow + e);
 }
 
 uint8_t Dispatch(TerminalWork* record, const CommandHandler* handlers) {
@@ -76,7 +76,7 @@ uint8_t Dispatch(TerminalWork* record, const CommandHandler* handlers) {
 
 DescriptorGroup GetDescriptorGroup(uint8_t group) {
     CountGroups();
-    return group < kDescriptorGroups ? s_groups[group] : DescriptorGroup{s_finalRow, 0};
+    return group < kDescriptorGroups ? g_Groups[group] : DescriptorGroup{g_FinalRow, 0};
 }
 
 uint16_t LookupDescriptorRow(const TerminalWork* record) { return LookupCodeDigits(record->DisplayLine); }

@@ -72,21 +72,21 @@ ChosenFile Split(const std::string& path) {
 // Disables the dialog's controls and shows the wait cursor for its lifetime.
 class BusyScope {
 public:
-    explicit BusyScope(DataFileControls* controls) : controls_(controls) {
-        if (controls_ != nullptr) controls_->SetBusy(true);
+    explicit BusyScope(DataFileControls* controls) : m_Controls(controls) {
+        if (m_Controls != nullptr) m_Controls->SetBusy(true);
         platform::ShowWaitCursor(true);
     }
     ~BusyScope() { End(); }
     void End() {
-        if (done_) return;
-        done_ = true;
-        if (controls_ != nullptr) controls_->SetBusy(false);
+        if (m_Done) return;
+        m_Done = true;
+        if (m_Controls != nullptr) m_Controls->SetBusy(false);
         platform::ShowWaitCursor(false);
     }
 
 private:
-    DataFileControls* controls_;
-    bool done_ = false;
+    DataFileControls* m_Controls;
+    bool m_Done = false;
 };
 
 // A working file of our own beside the user's file: a fresh name that no other file has, removed
@@ -98,23 +98,23 @@ public:
         const int fd = mkstemps(name.data(), static_cast<int>(std::string_view(suffix).size()));
         if (fd < 0) return;
         ::close(fd);
-        path_ = name;
+        m_Path = name;
     }
     ~ScratchFile() { Remove(); }
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
-    bool Ok() const { return !path_.empty(); }
-    const std::string& Path() const { return path_; }
-    std::string Name() const { return Split(path_).Name; }
-    bool Write(const std::string& bytes) const { return platform::WriteFileAtomically(path_, bytes, 0600); }
+    bool Ok() const { return !m_Path.empty(); }
+    const std::string& Path() const { return m_Path; }
+    std::string Name() const { return Split(m_Path).Name; }
+    bool Write(const std::string& bytes) const { return platform::WriteFileAtomically(m_Path, bytes, 0600); }
     void Remove() {
-        if (!path_.empty()) ::unlink(path_.c_str());
-        path_.clear();
+        if (!m_Path.empty()) ::unlink(m_Path.c_str());
+        m_Path.clear();
     }
 
 private:
-    std::string path_;
+    std::string m_Path;
 };
 
 // The file name without its data-file extension (any case); the whole name when it has none.

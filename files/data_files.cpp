@@ -22,30 +22,30 @@ constexpr char kRootEnd[] = "</root>";
 // Collects the elements of one rendered group; item lines are escaped, tag lines kept.
 class Dat1Elements : public DsetOutput {
 public:
-    explicit Dat1Elements(std::string& out) : out_(out) {}
+    explicit Dat1Elements(std::string& out) : m_Out(out) {}
     bool Write(std::string_view text) override {
-        pending_.append(text);
+        m_Pending.append(text);
         size_t pos = 0;
-        for (size_t nl; (nl = pending_.find('\n', pos)) != std::string::npos; pos = nl + 1) {
-            const std::string_view line(pending_.data() + pos, nl - pos);
+        for (size_t nl; (nl = m_Pending.find('\n', pos)) != std::string::npos; pos = nl + 1) {
+            const std::string_view line(m_Pending.data() + pos, nl - pos);
             if (!line.empty() && line.front() == '<') {
-                out_.append(line);
+                m_Out.append(line);
             } else {
-                out_.append(EscapeXmlText(line));
+                m_Out.append(EscapeXmlText(line));
             }
-            out_.append("\r\n");
+            m_Out.append("\r\n");
         }
-        pending_.erase(0, pos);
+        m_Pending.erase(0, pos);
         return true;
     }
     void Flush() {
-        out_.append(EscapeXmlText(pending_));
-        pending_.clear();
+        m_Out.append(EscapeXmlText(m_Pending));
+        m_Pending.clear();
     }
 
 private:
-    std::string& out_;
-    std::string pending_;
+    std::string& m_Out;
+    std::string m_Pending;
 };
 
 bool IsEntityEnd(std::string_view text, size_t amp) {

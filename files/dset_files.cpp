@@ -398,58 +398,58 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 class DsetFiles : public DsetOutput {
 public:
     DsetFiles(const DsetFileTable& table, std::string folder, bool progress)
-        : table_(table), folder_(std::move(folder)), progress_(progress) {}
+        : m_Table(table), m_Folder(std::move(folder)), m_Progress(progress) {}
 
     bool Open(const std::string& name) {
-        file_ = std::make_unique<platform::AtomicFile>(JoinPath(folder_, name),
+        m_File = std::make_unique<platform::AtomicFile>(JoinPath(m_Folder, name),
                                                        name == "dset-000.txt" ? 0600 : 0644);
-        return file_->IsOpen();
+        return m_File->IsOpen();
     }
     bool Write(std::string_view text) override {
-        buffer_.clear();
-        buffer_.reserve(text.size() + text.size() / 8);
+        m_Buffer.clear();
+        m_Buffer.reserve(text.size() + text.size() / 8);
         for (char c : text) {
-            if (c == '\n') buffer_ += '\r';
-            buffer_ += c;
+            if (c == '\n') m_Buffer += '\r';
+            m_Buffer += c;
         }
-        return file_->Write(buffer_);
+        return m_File->Write(m_Buffer);
     }
-    bool SplitsAfterCode(std::string_view code) override { return Find(table_.AfterCode, code, false); }
+    bool SplitsAfterCode(std::string_view code) override { return Find(m_Table.AfterCode, code, false); }
     bool SplitsAfterRow(const char* line) override {
-        return Find(table_.AfterRow, std::string_view(line, kLineKeyChars), true);
+        return Find(m_Table.AfterRow, std::string_view(line, kLineKeyChars), true);
     }
     bool NextFile() override {
         const bool committed = Close();
-        return committed && Open(next_);
+        return committed && Open(m_Next);
     }
     bool Close() {
-        if (!file_) return true;
-        bool ok = file_->Commit();
-        file_.reset();
+        if (!m_File) return true;
+        bool ok = m_File->Commit();
+        m_File.reset();
         return ok;
     }
     void CodeDone(uint32_t nextLine) override {
-        if (progress_ && nextLine % 10 == 0) platform::PostProgress(kFileCreationCaption, platform::kProgressStep, ++step_);
+        if (m_Progress && nextLine % 10 == 0) platform::PostProgress(kFileCreationCaption, platform::kProgressStep, ++m_Step);
     }
-    int step_ = 1;
+    int m_Step = 1;
 
 private:
     bool Find(const std::vector<std::pair<std::string, std::string>>& list, std::string_view text, bool prefix) {
         for (const auto& [key, name] : list) {
             const bool match = prefix ? text.substr(0, key.size()) == key : text == key;
             if (match) {
-                next_ = name;
+                m_Next = name;
                 return true;
             }
         }
         return false;
     }
-    const DsetFileTable& table_;
-    std::string folder_;
-    bool progress_;
-    std::unique_ptr<platform::AtomicFile> file_;
-    std::string next_;
-    std::string buffer_;
+    const DsetFileTable& m_Table;
+    std::string m_Folder;
+    bool m_Progress;
+    std::unique_ptr<platform::AtomicFile> m_File;
+    std::string m_Next;
+    std::string m_Buffer;
 };
 
 }  // namespace

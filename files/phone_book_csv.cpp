@@ -59,32 +59,32 @@ std::string Reading(std::string_view field) {
 // begins with a blank (what follows the bytes in the line buffer).
 class CsvLines {
 public:
-    explicit CsvLines(std::string_view text) : text_(text) {}
-    bool AtEnd() const { return pos_ >= text_.size() || text_[pos_] == ' '; }
-    bool AtEndOfText() const { return pos_ >= text_.size(); }
-    std::string_view Peek(size_t n) const { return text_.substr(pos_, n); }
+    explicit CsvLines(std::string_view text) : m_Text(text) {}
+    bool AtEnd() const { return m_Pos >= m_Text.size() || m_Text[m_Pos] == ' '; }
+    bool AtEndOfText() const { return m_Pos >= m_Text.size(); }
+    std::string_view Peek(size_t n) const { return m_Text.substr(m_Pos, n); }
     // The next line without its end; nothing for a dropped line.
     std::optional<std::string_view> Next() {
-        const size_t start = pos_;
-        size_t i = pos_;
-        while (i < text_.size()) {
+        const size_t start = m_Pos;
+        size_t i = m_Pos;
+        while (i < m_Text.size()) {
             if (i - start >= kCsvWorkLineChars) {
-                pos_ = i;
+                m_Pos = i;
                 return std::nullopt;
             }
-            if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') {
-                pos_ = i + 2;
-                return text_.substr(start, i - start);
+            if (m_Text[i] == '\r' && i + 1 < m_Text.size() && m_Text[i + 1] == '\n') {
+                m_Pos = i + 2;
+                return m_Text.substr(start, i - start);
             }
             ++i;
         }
-        pos_ = i;
-        return text_.substr(start, i - start);  // a last line without its end is still read
+        m_Pos = i;
+        return m_Text.substr(start, i - start);  // a last line without its end is still read
     }
 
 private:
-    std::string_view text_;
-    size_t pos_ = 0;
+    std::string_view m_Text;
+    size_t m_Pos = 0;
 };
 
 // Fields of a line, split at ",".

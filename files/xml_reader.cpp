@@ -38,8 +38,8 @@ void IndexElements(xmlNode* node, std::unordered_map<std::string, std::vector<xm
 }  // namespace
 
 std::string XmlNodeList::Text(size_t i) const {
-    if (i >= nodes_.size()) return {};
-    xmlChar* content = xmlNodeGetContent(nodes_[i]);
+    if (i >= m_Nodes.size()) return {};
+    xmlChar* content = xmlNodeGetContent(m_Nodes[i]);
     if (content == nullptr) return {};
     const std::string_view utf8 = platform::Trim(reinterpret_cast<const char*>(content));
     std::string text = IsAscii(utf8) ? std::string(utf8) : platform::Utf8ToCp932(utf8).value_or(std::string());
@@ -50,41 +50,41 @@ std::string XmlNodeList::Text(size_t i) const {
 CXmlReader::~CXmlReader() = default;
 
 int CXmlReader::Load(const std::string& path) {
-    path_ = path;
-    doc_.reset();
-    elements_.clear();
+    m_Path = path;
+    m_Doc.reset();
+    m_Elements.clear();
     std::string bytes;
     if (!platform::ReadWholeFile(path, &bytes, kXmlReaderMaxBytes)) {
-        parseError_ = "cannot read the file, or it is too large";
+        m_ParseError = "cannot read the file, or it is too large";
         return 0;
     }
     return LoadBytes(bytes);
 }
 
 int CXmlReader::LoadBytes(std::string_view bytes) {
-    doc_.reset();
-    elements_.clear();
+    m_Doc.reset();
+    m_Elements.clear();
     if (bytes.size() > kXmlReaderMaxBytes) {
-        parseError_ = "document too large";
+        m_ParseError = "document too large";
         return 0;
     }
     // The declaration's name is not trusted: the files are code page 932, in which 0x5C is the
     // backslash and the vendor rows exist.
     const std::optional<std::string> utf8 = ToUtf8(bytes);
     if (!utf8) {
-        parseError_ = "not Shift-JIS text";
+        m_ParseError = "not Shift-JIS text";
         return 0;
     }
     if (utf8->find("<!DOCTYPE") != std::string::npos) {
-        parseError_ = "a document type declaration is not accepted";
+        m_ParseError = "a document type declaration is not accepted";
         return 0;
     }
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (ctxt == nullptr) {
-        errorCode_ = -1;
-        errorSource_ = "libxml2";
-        errorMessage_ = "cannot create the parser";
-        parseError_ = errorMessage_;
+        m_ErrorCode = -1;
+        m_ErrorSource = "libxml2";
+        m_ErrorMessage = "cannot create the parser";
+        m_ParseError = m_ErrorMessage;
         return 0;
     }
     constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
@@ -94,24 +94,24 @@ int CXmlReader::LoadBytes(std::string_view bytes) {
         char diagnostic[256];
         std::snprintf(diagnostic, sizeof diagnostic, "ErrorCode=%05d %s(line %d)", error ? error->code : 0,
                       error && error->message ? error->message : "document type declaration", error ? error->line : 0);
-        parseError_ = diagnostic;
+        m_ParseError = diagnostic;
         if (doc != nullptr) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);
         return 0;
     }
     xmlFreeParserCtxt(ctxt);
-    doc_ = std::shared_ptr<xmlDoc>(doc, xmlFreeDoc);
-    IndexElements(xmlDocGetRootElement(doc), elements_);
-    parseError_.clear();
+    m_Doc = std::shared_ptr<xmlDoc>(doc, xmlFreeDoc);
+    IndexElements(xmlDocGetRootElement(doc), m_Elements);
+    m_ParseError.clear();
     return 1;
 }
 
 XmlNodeList CXmlReader::GetElementsByTagName(const char* name) const {
     XmlNodeList list;
-    if (!doc_ || name == nullptr) return list;
-    const auto it = elements_.find(name);
-    if (it == elements_.end()) return list;
-    list.doc_ = doc_;
-    list.nodes_ = it->second;
+    if (!m_Doc || name == nullptr) return list;
+    const auto it = m_Elements.find(name);
+    if (it == m_Elements.end()) return list;
+    list.m_Doc = m_Doc;
+    list.m_Nodes = it->second;
     return list;
 }

@@ -24,16 +24,16 @@ inline constexpr size_t kXmlReaderMaxBytes = size_t(16) << 20;
 class XmlNodeList {
 public:
     XmlNodeList() = default;
-    size_t Length() const { return nodes_.size(); }
-    bool Empty() const { return nodes_.empty(); }
+    size_t Length() const { return m_Nodes.size(); }
+    bool Empty() const { return m_Nodes.empty(); }
     // Text of element i (all its character data), trimmed, in Shift-JIS; empty when i is out of
     // range or the text has a character Shift-JIS cannot carry.
     std::string Text(size_t i) const;
 
 private:
     friend class CXmlReader;
-    std::shared_ptr<_xmlDoc> doc_;
-    std::vector<_xmlNode*> nodes_;
+    std::shared_ptr<_xmlDoc> m_Doc;
+    std::vector<_xmlNode*> m_Nodes;
 };
 
 class CXmlReader {
@@ -52,20 +52,20 @@ public:
     // is loaded.
     XmlNodeList GetElementsByTagName(const char* name) const;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_Path; }
     // Set only when the parser itself could not be set up.
-    int32_t ErrorCode() const { return errorCode_; }
-    const std::string& ErrorSource() const { return errorSource_; }
-    const std::string& ErrorMessage() const { return errorMessage_; }
+    int32_t ErrorCode() const { return m_ErrorCode; }
+    const std::string& ErrorSource() const { return m_ErrorSource; }
+    const std::string& ErrorMessage() const { return m_ErrorMessage; }
     // Why the last Load failed (for diagnostics; never shown to the user).
-    const std::string& ParseError() const { return parseError_; }
+    const std::string& ParseError() const { return m_ParseError; }
 
 private:
-    std::string path_;
-    std::shared_ptr<_xmlDoc> doc_;
-    std::unordered_map<std::string, std::vector<_xmlNode*>> elements_;
-    int32_t errorCode_ = 0;
-    std::string errorSource_;
-    std::string errorMessage_;
-    std::string parseError_;
+    std::string m_Path;
+    std::shared_ptr<_xmlDoc> m_Doc;
+    std::unordered_map<std::string, std::vector<_xmlNode*>> m_Elements;
+    int32_t m_ErrorCode = 0;
+    std::string m_ErrorSource;
+    std::string m_ErrorMessage;
+    std::string m_ParseError;
 };

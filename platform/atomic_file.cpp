@@ -11,50 +11,50 @@
 
 namespace platform {
 
-AtomicFile::AtomicFile(std::string path, mode_t mode) : path_(std::move(path)) {
-    std::string pattern = path_ + ".XXXXXX";
+AtomicFile::AtomicFile(std::string path, mode_t mode) : m_Path(std::move(path)) {
+    std::string pattern = m_Path + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    fd_ = mkstemp(name.data());
-    if (fd_ < 0) return;
-    temp_.assign(name.data());
-    if (fchmod(fd_, mode) != 0) failed_ = true;
+    m_Fd = mkstemp(name.data());
+    if (m_Fd < 0) return;
+    m_Temp.assign(name.data());
+    if (fchmod(m_Fd, mode) != 0) m_Failed = true;
 }
 
 AtomicFile::~AtomicFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!temp_.empty()) unlink(temp_.c_str());
+    if (m_Fd >= 0) close(m_Fd);
+    if (!m_Temp.empty()) unlink(m_Temp.c_str());
 }
 
 bool AtomicFile::Flush() {
     size_t done = 0;
-    while (done < pending_.size()) {
-        const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    while (done < m_Pending.size()) {
+        const ssize_t n = ::write(m_Fd, m_Pending.data() + done, m_Pending.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            failed_ = true;
+            m_Failed = true;
             return false;
         }
         done += static_cast<size_t>(n);
     }
-    pending_.clear();
+    m_Pending.clear();
     return true;
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
-    if (fd_ < 0 || failed_) return false;
-    pending_.append(bytes);
-    if (pending_.size() >= (size_t(1) << 16)) return Flush();
+    if (m_Fd < 0 || m_Failed) return false;
+    m_Pending.append(bytes);
+    if (m_Pending.size() >= (size_t(1) << 16)) return Flush();
     return true;
 }
 
 bool AtomicFile::Commit() {
-    if (fd_ < 0 || failed_ || !Flush()) return false;
-    const int fd = fd_;
-    fd_ = -1;
+    if (m_Fd < 0 || m_Failed || !Flush()) return false;
+    const int fd = m_Fd;
+    m_Fd = -1;
     if (close(fd) != 0) return false;
-    if (std::rename(temp_.c_str(), path_.c_str()) != 0) return false;
-    temp_.clear();
+    if (std::rename(m_Temp.c_str(), m_Path.c_str()) != 0) return false;
+    m_Temp.clear();
     return true;
 }
 

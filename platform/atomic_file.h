@@ -20,18 +20,18 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // False when the temporary file could not be created.
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_Fd >= 0; }
     // Appends bytes; a failed write makes every later call and Commit fail.
     bool Write(std::string_view bytes);
     // Flushes, closes and renames over the target; true only when all of it succeeded.
     bool Commit();
 
 private:
-    std::string path_;
-    std::string temp_;
-    int fd_ = -1;
-    bool failed_ = false;
-    std::string pending_;
+    std::string m_Path;
+    std::string m_Temp;
+    int m_Fd = -1;
+    bool m_Failed = false;
+    std::string m_Pending;
     bool Flush();
 };
 

@@ -17,8 +17,8 @@ extern char** environ;
 namespace platform {
 namespace {
 
-std::mutex s_mutex;
-std::function<bool(const std::string&)> s_opener;
+std::mutex g_Mutex;
+std::function<bool(const std::string&)> g_Opener;
 
 // The full path of an executable found on PATH; empty when there is none.
 std::string FindOnPath(std::string_view program) {
@@ -89,15 +89,15 @@ bool RealOpen(const std::string& url) {
 bool OpenUrlInBrowser(const std::string& url) {
     std::function<bool(const std::string&)> opener;
     {
-        std::lock_guard lock(s_mutex);
-        opener = s_opener;
+        std::lock_guard lock(g_Mutex);
+        opener = g_Opener;
     }
     return opener ? opener(url) : RealOpen(url);
 }
 
 void SetBrowserOpener(std::function<bool(const std::string& url)> opener) {
-    std::lock_guard lock(s_mutex);
-    s_opener = std::move(opener);
+    std::lock_guard lock(g_Mutex);
+    g_Opener = std::move(opener);
 }
 
 }  // namespace platform

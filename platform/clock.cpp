@@ -16,7 +16,7 @@ public:
     }
 };
 
-std::atomic<Sleeper*> s_sleeper{nullptr};
+std::atomic<Sleeper*> g_Sleeper{nullptr};
 
 }  // namespace
 
@@ -25,10 +25,10 @@ Sleeper& RealSleeper() {
     return real;
 }
 
-void SetSleeper(Sleeper* sleeper) { s_sleeper = sleeper; }
+void SetSleeper(Sleeper* sleeper) { g_Sleeper = sleeper; }
 
 static Sleeper& Current() {
-    Sleeper* s = s_sleeper;
+    Sleeper* s = g_Sleeper;
     return s != nullptr ? *s : RealSleeper();
 }
 

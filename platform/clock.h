@@ -27,18 +27,18 @@ uint64_t NowMs();
 class FakeSleeper : public Sleeper {
 public:
     void SleepMs(uint32_t ms) override {
-        now_ += ms;
-        slept_ += ms;
-        ++calls_;
+        m_Now += ms;
+        m_Slept += ms;
+        ++m_Calls;
     }
-    uint64_t NowMs() override { return now_; }
-    uint64_t SleptMs() const { return slept_; }
-    unsigned Calls() const { return calls_; }
+    uint64_t NowMs() override { return m_Now; }
+    uint64_t SleptMs() const { return m_Slept; }
+    unsigned Calls() const { return m_Calls; }
 
 private:
-    uint64_t now_ = 0;
-    uint64_t slept_ = 0;
-    unsigned calls_ = 0;
+    uint64_t m_Now = 0;
+    uint64_t m_Slept = 0;
+    unsigned m_Calls = 0;
 };
 
 }  // namespace platform

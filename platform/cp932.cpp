@@ -10,9 +10,9 @@ namespace {
 // One conversion descriptor per call: iconv descriptors are not safe to share between threads.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from) : m_Cd(iconv_open(to, from)) {}
     ~Converter() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+        if (m_Cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_Cd);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -20,7 +20,7 @@ public:
     // Converts the whole input; with `lossy`, an unconvertible byte becomes "?" and the
     // conversion goes on one byte further.
     std::optional<std::string> Run(std::string_view input, bool lossy) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+        if (m_Cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
         std::string out;
         out.reserve(input.size() * 3 / 2 + 8);
         char* in = const_cast<char*>(input.data());
@@ -29,7 +29,7 @@ public:
         while (inLeft > 0) {
             char* outPtr = buffer;
             size_t outLeft = sizeof buffer;
-            const size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+            const size_t rc = iconv(m_Cd, &in, &inLeft, &outPtr, &outLeft);
             out.append(buffer, static_cast<size_t>(outPtr - buffer));
             if (rc != static_cast<size_t>(-1)) continue;
             if (errno == E2BIG) continue;
@@ -37,17 +37,17 @@ public:
             out.push_back('?');
             ++in;
             --inLeft;
-            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            iconv(m_Cd, nullptr, nullptr, nullptr, nullptr);
         }
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
-        iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
+        iconv(m_Cd, nullptr, nullptr, &outPtr, &outLeft);
         out.append(buffer, static_cast<size_t>(outPtr - buffer));
         return out;
     }
 
 private:
-    iconv_t cd_;
+    iconv_t m_Cd;
 };
 
 }  // namespace

@@ -68,24 +68,24 @@ public:
     virtual int32_t EnumConnections(std::vector<ActiveDialConnection>* connections) = 0;
 
     // Where status events go, and through what they reach their thread (inline when unset).
-    void SetStatusHandler(StatusHandler handler) { handler_ = std::move(handler); }
-    void SetPoster(Poster poster) { poster_ = std::move(poster); }
+    void SetStatusHandler(StatusHandler handler) { m_Handler = std::move(handler); }
+    void SetPoster(Poster poster) { m_Poster = std::move(poster); }
 
 protected:
     // Hands an event to the handler on the poster's thread.
     void Deliver(const DialStatus& status) {
-        auto call = [handler = handler_, status] {
+        auto call = [handler = m_Handler, status] {
             if (handler) handler(status);
         };
-        if (poster_)
-            poster_(call);
+        if (m_Poster)
+            m_Poster(call);
         else
             call();
     }
 
 private:
-    StatusHandler handler_;
-    Poster poster_;
+    StatusHandler m_Handler;
+    Poster m_Poster;
 };
 
 // Text of a line error 600-999; empty for any other code.

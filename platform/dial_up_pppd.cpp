@@ -93,7 +93,7 @@ int32_t PppdExitCode(int status) {
     return kPppdCodeBase + status;
 }
 
-PppdDialUp::PppdDialUp(PppdSettings settings) : settings_(std::move(settings)) {}
+PppdDialUp::PppdDialUp(PppdSettings settings) : m_Settings(std::move(settings)) {}
 
 PppdDialUp::~PppdDialUp() {
     HangUp();
@@ -102,13 +102,13 @@ PppdDialUp::~PppdDialUp() {
 
 std::vector<std::string> PppdDialUp::ListEntries() const {
     std::vector<std::string> names;
-    DIR* dir = opendir(settings_.PeersFolder.c_str());
+    DIR* dir = opendir(m_Settings.PeersFolder.c_str());
     if (dir == nullptr) return names;
     while (const dirent* item = readdir(dir)) {
         const std::string name = item->d_name;
         if (!IsPlainEntryName(name) || name.back() == '~') continue;
         struct stat st {};
-        const std::string path = settings_.PeersFolder + "/" + name;
+        const std::string path = m_Settings.PeersFolder + "/" + name;
         if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
     }
     closedir(dir);
@@ -126,10 +126,10 @@ std::string PppdDialUp::GetEntryName(int32_t index) {
 int32_t PppdDialUp::Dial(const std::string& entry, const std::string& number, const std::string& user,
                          const std::string& password) {
     {
-        std::lock_guard lock(mutex_);
-        if (running_) return kDialErrorAlreadyDialled;
+        std::lock_guard lock(m_Mutex);
+        if (m_Running) return kDialErrorAlreadyDialled;
     }
-    if (reader_.joinable()) reader_.join();
+    if (m_Reader.joinable()) m_Reader.join();
     const std::vector<std::string> entries = ListEntries();
     if (!IsPlainEntryName(entry) || std::find(entries.begin(), entries.end(), entry) == entries.end())
         return kDialErrorEntryNotFound;
@@ -143,16 +143,16 @@ int32_t PppdDialUp::Dial(const std::string& entry, const std::string& number, co
 
     // The login goes to pppd in an options file readable only by this user, never on the
     // command line.
-    std::string folder = settings_.RuntimeFolder + "/dialup.XXXXXX";
+    std::string folder = m_Settings.RuntimeFolder + "/dialup.XXXXXX";
     std::vector<char> pattern(folder.begin(), folder.end());
     pattern.push_back('\0');
     if (mkdtemp(pattern.data()) == nullptr) return kDialErrorUnknown;
-    optionsFolder_.assign(pattern.data());
-    optionsFile_ = optionsFolder_ + "/login";
+    m_OptionsFolder.assign(pattern.data());
+    m_OptionsFile = m_OptionsFolder + "/login";
     std::string options;
     if (!user.empty()) options += "user \"" + user + "\"\n";
     if (!password.empty()) options += "password \"" + password + "\"\n";
-    if (!WriteFileAtomically(optionsFile_, options, 0600)) {
+    if (!WriteFileAtomically(m_OptionsFile, options, 0600)) {
         Cleanup();
         return kDialErrorUnknown;
     }
@@ -162,8 +162,8 @@ int32_t PppdDialUp::Dial(const std::string& entry, const std::string& number, co
         Cleanup();
         return kDialErrorUnknown;
     }
-    std::vector<std::string> args = {settings_.PppdPath, "call",   entry,        "nodetach", "logfd",
-                                     "2",                "file",   optionsFile_, "remotenumber", number};
+    std::vector<std::string> args = {m_Settings.PppdPath, "call",   entry,        "nodetach", "logfd",
+                                     "2",                "file",   m_OptionsFile, "remotenumber", number};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -173,7 +173,7 @@ int32_t PppdDialUp::Dial(const std::string& entry, const std::string& number, co
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, settings_.PppdPath.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, m_Settings.PppdPath.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (rc != 0) {
@@ -182,25 +182,25 @@ int32_t PppdDialUp::Dial(const std::string& entry, const std::string& number, co
         return kPppdCodeBase;
     }
     {
-        std::lock_guard lock(mutex_);
-        pid_ = pid;
-        running_ = true;
-        connected_ = false;
-        hangingUp_ = false;
-        lastError_ = 0;
-        entry_ = entry;
-        clientAddress_.clear();
-        serverAddress_.clear();
+        std::lock_guard lock(m_Mutex);
+        m_Pid = pid;
+        m_Running = true;
+        m_Connected = false;
+        m_HangingUp = false;
+        m_LastError = 0;
+        m_Entry = entry;
+        m_ClientAddress.clear();
+        m_ServerAddress.clear();
     }
     Deliver({kDialOpenPort, 0, 0});
-    reader_ = std::thread([this, fd = pipeFds[0]] { Follow(fd); });
+    m_Reader = std::thread([this, fd = pipeFds[0]] { Follow(fd); });
     return 0;
 }
 
 void PppdDialUp::HandleLine(const std::string& line) {
     int32_t status = -1;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(m_Mutex);
         if (line.find("Serial connection established") != std::string::npos) {
             status = kDialDeviceConnected;
         } else if (line.rfind("Connect:", 0) == 0) {
@@ -208,12 +208,12 @@ void PppdDialUp::HandleLine(const std::string& line) {
         } else if (line.find("authentication succeeded") != std::string::npos) {
             status = kDialAuthenticated;
         } else if (std::string a = AddressAfter(line, "local  IP address"); !a.empty()) {
-            clientAddress_ = a;
+            m_ClientAddress = a;
         } else if (std::string b = AddressAfter(line, "remote IP address"); !b.empty()) {
-            serverAddress_ = b;
+            m_ServerAddress = b;
         }
-        if (status < 0 && !connected_ && !clientAddress_.empty() && !serverAddress_.empty()) {
-            connected_ = true;
+        if (status < 0 && !m_Connected && !m_ClientAddress.empty() && !m_ServerAddress.empty()) {
+            m_Connected = true;
             status = kDialConnected;
         }
     }
@@ -240,51 +240,51 @@ void PppdDialUp::Follow(int fd) {
     int wstatus = 0;
     pid_t pid;
     {
-        std::lock_guard lock(mutex_);
-        pid = pid_;
+        std::lock_guard lock(m_Mutex);
+        pid = m_Pid;
     }
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
     int32_t error;
     bool hungUp;
     {
-        std::lock_guard lock(mutex_);
-        hungUp = hangingUp_;
+        std::lock_guard lock(m_Mutex);
+        hungUp = m_HangingUp;
         const int exitStatus = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 5;
         error = hungUp ? 0 : PppdExitCode(exitStatus);
-        lastError_ = error;
-        running_ = false;
-        connected_ = false;
-        pid_ = -1;
+        m_LastError = error;
+        m_Running = false;
+        m_Connected = false;
+        m_Pid = -1;
     }
     Cleanup();
-    exited_.notify_all();
+    m_Exited.notify_all();
     Deliver({kDialDisconnected, error, 0});
 }
 
 int32_t PppdDialUp::HangUp() {
-    std::unique_lock lock(mutex_);
-    if (running_ && pid_ > 0) {
-        hangingUp_ = true;
-        kill(pid_, SIGTERM);
-        if (!exited_.wait_for(lock, std::chrono::milliseconds(settings_.HangUpWaitMs), [this] { return !running_; })) {
-            if (pid_ > 0) kill(pid_, SIGKILL);
+    std::unique_lock lock(m_Mutex);
+    if (m_Running && m_Pid > 0) {
+        m_HangingUp = true;
+        kill(m_Pid, SIGTERM);
+        if (!m_Exited.wait_for(lock, std::chrono::milliseconds(m_Settings.HangUpWaitMs), [this] { return !m_Running; })) {
+            if (m_Pid > 0) kill(m_Pid, SIGKILL);
         }
     }
     lock.unlock();
-    if (reader_.joinable()) reader_.join();
-    std::lock_guard relock(mutex_);
-    return lastError_;
+    if (m_Reader.joinable()) m_Reader.join();
+    std::lock_guard relock(m_Mutex);
+    return m_LastError;
 }
 
 int32_t PppdDialUp::EnumConnections(std::vector<ActiveDialConnection>* connections) {
     connections->clear();
     {
-        std::lock_guard lock(mutex_);
-        if (running_ && connected_) connections->push_back({entry_, clientAddress_, serverAddress_});
+        std::lock_guard lock(m_Mutex);
+        if (m_Running && m_Connected) connections->push_back({m_Entry, m_ClientAddress, m_ServerAddress});
     }
     // Links of other programs: every ppp interface beyond our own.
-    DIR* dir = opendir(settings_.InterfacesFolder.c_str());
+    DIR* dir = opendir(m_Settings.InterfacesFolder.c_str());
     if (dir == nullptr) return 0;
     std::vector<std::string> others;
     while (const dirent* item = readdir(dir)) {
@@ -299,10 +299,10 @@ int32_t PppdDialUp::EnumConnections(std::vector<ActiveDialConnection>* connectio
 }
 
 void PppdDialUp::Cleanup() {
-    if (!optionsFile_.empty()) unlink(optionsFile_.c_str());
-    if (!optionsFolder_.empty()) rmdir(optionsFolder_.c_str());
-    optionsFile_.clear();
-    optionsFolder_.clear();
+    if (!m_OptionsFile.empty()) unlink(m_OptionsFile.c_str());
+    if (!m_OptionsFolder.empty()) rmdir(m_OptionsFolder.c_str());
+    m_OptionsFile.clear();
+    m_OptionsFolder.clear();
 }
 
 }  // namespace platform

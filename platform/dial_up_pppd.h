@@ -50,20 +50,20 @@ private:
     void HandleLine(const std::string& line);
     void Cleanup();
 
-    PppdSettings settings_;
-    std::mutex mutex_;
-    std::condition_variable exited_;
-    std::thread reader_;
-    pid_t pid_ = -1;
-    bool running_ = false;
-    bool connected_ = false;
-    bool hangingUp_ = false;
-    int32_t lastError_ = 0;
-    std::string entry_;
-    std::string clientAddress_;
-    std::string serverAddress_;
-    std::string optionsFolder_;
-    std::string optionsFile_;
+    PppdSettings m_Settings;
+    std::mutex m_Mutex;
+    std::condition_variable m_Exited;
+    std::thread m_Reader;
+    pid_t m_Pid = -1;
+    bool m_Running = false;
+    bool m_Connected = false;
+    bool m_HangingUp = false;
+    int32_t m_LastError = 0;
+    std::string m_Entry;
+    std::string m_ClientAddress;
+    std::string m_ServerAddress;
+    std::string m_OptionsFolder;
+    std::string m_OptionsFile;
 };
 
 }  // namespace platform

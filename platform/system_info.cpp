@@ -9,9 +9,9 @@
 namespace platform {
 namespace {
 
-std::mutex s_mutex;
-std::function<std::optional<uint64_t>(const std::string&)> s_disk;
-std::function<std::optional<uint64_t>()> s_memory;
+std::mutex g_Mutex;
+std::function<std::optional<uint64_t>(const std::string&)> g_Disk;
+std::function<std::optional<uint64_t>()> g_Memory;
 
 std::optional<uint64_t> RealFreeDisk(const std::string& path) {
     struct statvfs st {};
@@ -37,8 +37,8 @@ std::optional<uint64_t> RealAvailableMemory() {
 std::optional<uint64_t> FreeDiskBytes(const std::string& path) {
     std::function<std::optional<uint64_t>(const std::string&)> query;
     {
-        std::lock_guard lock(s_mutex);
-        query = s_disk;
+        std::lock_guard lock(g_Mutex);
+        query = g_Disk;
     }
     return query ? query(path) : RealFreeDisk(path);
 }
@@ -46,20 +46,20 @@ std::optional<uint64_t> FreeDiskBytes(const std::string& path) {
 std::optional<uint64_t> AvailableMemoryBytes() {
     std::function<std::optional<uint64_t>()> query;
     {
-        std::lock_guard lock(s_mutex);
-        query = s_memory;
+        std::lock_guard lock(g_Mutex);
+        query = g_Memory;
     }
     return query ? query() : RealAvailableMemory();
 }
 
 void SetFreeDiskQuery(std::function<std::optional<uint64_t>(const std::string&)> query) {
-    std::lock_guard lock(s_mutex);
-    s_disk = std::move(query);
+    std::lock_guard lock(g_Mutex);
+    g_Disk = std::move(query);
 }
 
 void SetAvailableMemoryQuery(std::function<std::optional<uint64_t>()> query) {
-    std::lock_guard lock(s_mutex);
-    s_memory = std::move(query);
+    std::lock_guard lock(g_Mutex);
+    g_Memory = std::move(query);
 }
 
 }  // namespace platform

@@ -5,11 +5,11 @@
 namespace platform {
 namespace {
 
-std::atomic<MessageSink*> s_sink{nullptr};
-std::atomic<FileChooser*> s_chooser{nullptr};
-std::atomic<ProgressSink*> s_progress{nullptr};
-std::atomic<EventPump*> s_pump{nullptr};
-std::atomic<WaitCursor*> s_cursor{nullptr};
+std::atomic<MessageSink*> g_Sink{nullptr};
+std::atomic<FileChooser*> g_Chooser{nullptr};
+std::atomic<ProgressSink*> g_Progress{nullptr};
+std::atomic<EventPump*> g_Pump{nullptr};
+std::atomic<WaitCursor*> g_Cursor{nullptr};
 
 int DefaultAnswer(unsigned style) {
     switch (style & 0x0F) {
@@ -22,14 +22,14 @@ int DefaultAnswer(unsigned style) {
 
 }  // namespace
 
-void SetMessageSink(MessageSink* sink) { s_sink = sink; }
-void SetFileChooser(FileChooser* chooser) { s_chooser = chooser; }
-void SetProgressSink(ProgressSink* sink) { s_progress = sink; }
-void SetEventPump(EventPump* pump) { s_pump = pump; }
-void SetWaitCursor(WaitCursor* cursor) { s_cursor = cursor; }
+void SetMessageSink(MessageSink* sink) { g_Sink = sink; }
+void SetFileChooser(FileChooser* chooser) { g_Chooser = chooser; }
+void SetProgressSink(ProgressSink* sink) { g_Progress = sink; }
+void SetEventPump(EventPump* pump) { g_Pump = pump; }
+void SetWaitCursor(WaitCursor* cursor) { g_Cursor = cursor; }
 
 int ShowBox(const std::string& text, const std::string& title, unsigned style) {
-    MessageSink* sink = s_sink;
+    MessageSink* sink = g_Sink;
     return sink != nullptr ? sink->ShowBox(text, title, style) : DefaultAnswer(style);
 }
 
@@ -39,26 +39,26 @@ void ShowErrorBox(const std::string& text, const std::string& title) {
 
 std::string ChooseOpenFile(const std::string& title, const std::string& folder,
                            const std::vector<FileFilter>& filters) {
-    FileChooser* chooser = s_chooser;
+    FileChooser* chooser = g_Chooser;
     return chooser != nullptr ? chooser->ChooseOpen(title, folder, filters) : std::string();
 }
 
 std::string ChooseSaveFile(const std::string& title, const std::string& folder, const std::string& name,
                            const std::vector<FileFilter>& filters) {
-    FileChooser* chooser = s_chooser;
+    FileChooser* chooser = g_Chooser;
     return chooser != nullptr ? chooser->ChooseSave(title, folder, name, filters) : std::string();
 }
 
 void PostProgress(const std::string& caption, unsigned message, intptr_t wparam, intptr_t lparam) {
-    if (ProgressSink* sink = s_progress) sink->Post(caption, message, wparam, lparam);
+    if (ProgressSink* sink = g_Progress) sink->Post(caption, message, wparam, lparam);
 }
 
 void PumpEvents() {
-    if (EventPump* pump = s_pump) pump->Pump();
+    if (EventPump* pump = g_Pump) pump->Pump();
 }
 
 void ShowWaitCursor(bool on) {
-    if (WaitCursor* cursor = s_cursor) cursor->Show(on);
+    if (WaitCursor* cursor = g_Cursor) cursor->Show(on);
 }
 
 }  // namespace platform

@@ -11,14 +11,14 @@ std::string CHttpParamStore::GetKnownHeader(unsigned index) const {
 }
 
 void CHttpParamStore::AddParam(std::string_view name, std::string_view value) {
-    if (m_nParamCount >= kMaxParams) return;
-    m_Params[m_nParamCount].Name = std::string(name);
-    m_Params[m_nParamCount].Value = std::string(value);
-    ++m_nParamCount;
+    if (m_ParamCount >= kMaxParams) return;
+    m_Params[m_ParamCount].Name = std::string(name);
+    m_Params[m_ParamCount].Value = std::string(value);
+    ++m_ParamCount;
 }
 
 std::string CHttpParamStore::GetParam(std::string_view name) const {
-    for (int i = 0; i < m_nParamCount; ++i)
+    for (int i = 0; i < m_ParamCount; ++i)
         if (m_Params[i].Name == name) return m_Params[i].Value;
     return {};
 }

@@ -24,7 +24,7 @@ public:
     void AddParam(std::string_view name, std::string_view value);
     // The value of the first pair named exactly `name`; empty when there is none.
     std::string GetParam(std::string_view name) const;
-    int ParamCount() const { return m_nParamCount; }
+    int ParamCount() const { return m_ParamCount; }
 
 private:
     struct Pair {
@@ -32,7 +32,7 @@ private:
         std::string Value;
     };
     std::array<std::string, kKnownHeaders> m_Headers;
-    int32_t m_nParamCount = 0;
+    int32_t m_ParamCount = 0;
     std::array<Pair, kMaxParams> m_Params;
 };
 

@@ -69,20 +69,20 @@ bool CLinkCipher::Start(const LinkKey& key, Side side) {
     streams->Send = StartStream(key.data(), side == Side::Pc ? pcToUnit : unitToPc);
     streams->Recv = StartStream(key.data(), side == Side::Pc ? unitToPc : pcToUnit);
     if (streams->Send == nullptr || streams->Recv == nullptr) return false;
-    m_pStreams = std::move(streams);
+    m_Streams = std::move(streams);
     return true;
 }
 
-void CLinkCipher::KeyDestroy() { m_pStreams.reset(); }  // EVP_CIPHER_CTX_free wipes the state
+void CLinkCipher::KeyDestroy() { m_Streams.reset(); }  // EVP_CIPHER_CTX_free wipes the state
 
-bool CLinkCipher::Active() const { return m_pStreams != nullptr; }
+bool CLinkCipher::Active() const { return m_Streams != nullptr; }
 
 void CLinkCipher::SendEncrypt(uint8_t* data, size_t length) {
-    if (m_pStreams) Apply(m_pStreams->Send, data, length);
+    if (m_Streams) Apply(m_Streams->Send, data, length);
 }
 
 void CLinkCipher::RecvDecrypt(uint8_t* data, size_t length) {
-    if (m_pStreams) Apply(m_pStreams->Recv, data, length);
+    if (m_Streams) Apply(m_Streams->Recv, data, length);
 }
 
 }  // namespace net

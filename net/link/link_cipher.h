@@ -45,7 +45,7 @@ public:
 
 private:
     struct Streams;
-    std::unique_ptr<Streams> m_pStreams;
+    std::unique_ptr<Streams> m_Streams;
 };
 
 }  // namespace net

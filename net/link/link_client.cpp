@@ -182,7 +182,7 @@ int CLinkSession::CheckConnection() {
         Box(m_nStatusCode == 404 ? "主装置使用中です。" : "データ受信に失敗しました。");
         return 0;
     }
-    if (m_pMessage->m_bBadContentLength) {
+    if (m_pMessage->m_BadContentLength) {
         Box("データ受信に失敗しました。");
         return 0;
     }
@@ -230,7 +230,7 @@ int CLinkSession::ReceiveFile() {
     }
     // A body of the first reply is taken off the connection (and through the cipher) unread, so
     // both ends stay in step.
-    if (m_pMessage->m_bBadContentLength) return 0;
+    if (m_pMessage->m_BadContentLength) return 0;
     if (m_pMessage->m_nContentLength > 0) {
         std::string skipped(static_cast<size_t>(m_pMessage->m_nContentLength), '\0');
         if (socket.RecvBody(skipped.data(), m_pMessage->m_nContentLength, kReplySeconds, 0) !=
@@ -246,7 +246,7 @@ int CLinkSession::ReceiveFile() {
         return 0;
     }
     int length = m_pMessage->m_nContentLength;
-    if (m_pMessage->m_bBadContentLength || length < 0) return 0;
+    if (m_pMessage->m_BadContentLength || length < 0) return 0;
 
     m_szTransferPath = MakeTempFile();
     std::FILE* file = std::fopen(m_szTransferPath.c_str(), "wb");
@@ -271,18 +271,26 @@ int CLinkSession::ReceiveFile() {
 }
 
 int CLinkSession::RunTransfer(int direction) {
+    if (!ConnectForTransfer(direction)) return -1;
+    int position = 5;
+    const int served = ServeFiles(direction, position);
+    if (served != 1) return served;
+    return ReceiveFiles(position);
+}
+
+bool CLinkSession::ConnectForTransfer(int direction) {
     DeleteTempFiles();
     m_strFwVer.clear();
     m_strDevType.clear();
     WipeText(m_strUnitPassword);
-    if (m_TransferList.empty() || m_nFileCount <= 0) return -1;
+    if (m_TransferList.empty() || m_nFileCount <= 0) return false;
     m_SessionFiles = m_TransferList;
 
     m_strPassword = ReadMaintenancePassword();
     if (m_strPassword.empty()) {
         Box("保守パスワードが設定されていません。");
         EndSession();
-        return -1;
+        return false;
     }
 
     m_nPhase = 1;
@@ -292,14 +300,14 @@ int CLinkSession::RunTransfer(int direction) {
     if (!ConnectDevice()) {
         if (m_pClientSocket) m_pClientSocket->Close();
         EndSession();
-        return -1;
+        return false;
     }
     WriteFileList(direction);
     auto fail = [&] {
         m_pClientSocket->Close();
         m_pListenSocket->Close();
         EndSession();
-        return -1;
+        return false;
     };
     if (!ListenDevice()) return fail();
     if (!m_Cipher.KeyCreate(m_Key)) {
@@ -317,24 +325,26 @@ int CLinkSession::RunTransfer(int direction) {
         Box("パスワードエラーです。");
         return fail();
     }
+    return true;
+}
 
+void CLinkSession::AdvanceProgress(int& position) {
+    PostSetPos(position);
+    m_nProgressStart = position;
+    position += m_nProgressStep;
+    PostProgressRange(m_nProgressStart, m_nProgressStart + m_nProgressStep, INT_MAX);
+}
+
+int CLinkSession::ServeFiles(int direction, int& position) {
     m_pMessage.reset();
     m_nPhase = 2;
     m_bConnected = 0;
     m_pAcceptedSocket = std::make_unique<CTimedSocket>();
     m_pAcceptedSocket->SetCipher(&m_Cipher, kCipherBoth);
-    int position = 5;
     PostSetPos(position);
     m_nProgressStep = 95 / m_nFileCount;
-    m_nProgressStart = 5;
-    PostProgressRange(5, 5 + m_nProgressStep, INT_MAX);
-
-    auto advance = [&] {
-        PostSetPos(position);
-        m_nProgressStart = position;
-        position += m_nProgressStep;
-        PostProgressRange(m_nProgressStart, m_nProgressStart + m_nProgressStep, INT_MAX);
-    };
+    m_nProgressStart = position;
+    PostProgressRange(position, position + m_nProgressStep, INT_MAX);
 
     for (;;) {
         m_pMessage = std::make_unique<CHttpMessage>();
@@ -342,39 +352,38 @@ int CLinkSession::RunTransfer(int direction) {
             EndSession();
             return -1;
         }
-        if (direction == 1) break;
+        if (direction == 1) return 1;
         m_nPhase = 3;
-        advance();
-        if (m_TransferList.empty()) {
-            PostSetPos(100);
-            for (int i = 0; i < 10; ++i) platform::PumpEvents();
-            platform::SleepMs(5000);
-            EndSession();
-            return 0;
-        }
+        AdvanceProgress(position);
+        if (m_TransferList.empty()) return FinishTransfer(0, 5000);
     }
+}
 
+int CLinkSession::ReceiveFiles(int& position) {
     m_pMessage.reset();
     m_nPhase = 3;
     if (LinkFiles().BeginReceive) LinkFiles().BeginReceive();
     for (;;) {
-        advance();
+        AdvanceProgress(position);
         platform::PumpEvents();
         m_pMessage = std::make_unique<CHttpMessage>();
         if (!ReceiveFile()) {
             EndSession();
             return -1;
         }
-        if (m_TransferList.empty()) {
-            PostSetPos(100);
-            for (int i = 0; i < 10; ++i) {
-                platform::PumpEvents();
-                platform::SleepMs(200);
-            }
-            EndSession();
-            return 0;
-        }
+        if (m_TransferList.empty()) return FinishTransfer(200, 0);
     }
+}
+
+int CLinkSession::FinishTransfer(uint32_t pauseEachMs, uint32_t pauseAfterMs) {
+    PostSetPos(100);
+    for (int i = 0; i < 10; ++i) {
+        platform::PumpEvents();
+        if (pauseEachMs != 0) platform::SleepMs(pauseEachMs);
+    }
+    if (pauseAfterMs != 0) platform::SleepMs(pauseAfterMs);
+    EndSession();
+    return 0;
 }
 
 }  // namespace net

@@ -162,10 +162,10 @@ int CLinkSession::ParseHeaderLine(const std::string& line) {
         int length = digits ? std::stoi(value) : -1;
         if (length < 0 || length > kMaxBody) {
             message.m_nContentLength = -1;
-            message.m_bBadContentLength = true;
+            message.m_BadContentLength = true;
         } else {
             message.m_nContentLength = length;
-            message.m_bBadContentLength = false;
+            message.m_BadContentLength = false;
         }
     }
     if (field == &message.m_strConnection && EqualsIgnoringCase(value, "Keep-Alive") && m_pClientSocket)
@@ -224,7 +224,7 @@ int CLinkSession::ReadRequest() {
     if (!ParseRequestLine(line)) return 0;
     while (socket.RecvLine(line, sizeof line) > 0) ParseHeaderLine(line);
     OPENSSL_cleanse(line, sizeof line);
-    return m_pMessage->m_bBadContentLength ? 0 : 1;
+    return m_pMessage->m_BadContentLength ? 0 : 1;
 }
 
 int CLinkSession::ServiceProcess(int /*direction*/) {

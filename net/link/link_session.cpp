@@ -174,10 +174,10 @@ void CLinkSession::SetWorkFolder(const std::string& folder) {
 std::string CLinkSession::MakeTempFile() {
     std::string folder = WorkPath(kTempFolder);
     ::mkdir(folder.c_str(), 0700);
-    static std::mt19937 s_names{std::random_device{}()};
+    static std::mt19937 names{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[16];
-        std::snprintf(name, sizeof name, "%X.tmp", static_cast<unsigned>(s_names() & 0xFFFFF));
+        std::snprintf(name, sizeof name, "%X.tmp", static_cast<unsigned>(names() & 0xFFFFF));
         std::string path = folder + "/" + name;
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {

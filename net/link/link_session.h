@@ -29,7 +29,7 @@ public:
     std::string m_strServer;
     std::string m_strContentLength;
     int m_nContentLength = -1;  // -1 = unknown
-    bool m_bBadContentLength = false;  // a value that is no length, or one above the limit
+    bool m_BadContentLength = false;  // a value that is no length, or one above the limit
 };
 
 using TransferList = std::vector<std::string>;
@@ -137,6 +137,18 @@ private:
     int Refuse(int code);
     void Box(const std::string& text);
     int AcceptUnit();
+    // The steps of RunTransfer; each ends the session when it fails or the transfer is done.
+    // Connection A, the listening socket, the key and the connection check; false when the list
+    // is empty (nothing is started) or a step fails.
+    bool ConnectForTransfer(int direction);
+    // Connection B: serves the unit's requests; 1 when the files are to be received next, else
+    // the transfer's result.
+    int ServeFiles(int direction, int& position);
+    // Fetches every listed file; the transfer's result.
+    int ReceiveFiles(int& position);
+    void AdvanceProgress(int& position);
+    // Shows the end of the progress, lets the events through and ends the session; 0.
+    int FinishTransfer(uint32_t pauseEachMs, uint32_t pauseAfterMs);
 };
 
 // The unit's values in its reply to the connection check.

@@ -70,9 +70,9 @@ inline uint8_t ScriptedRead(TerminalWork* r) {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedTable_ = g_CommandDescriptors;
-        savedSet_ = g_SetHandlers;
-        savedRead_ = g_ReadHandlers;
+        m_SavedTable = g_CommandDescriptors;
+        m_SavedSet = g_SetHandlers;
+        m_SavedRead = g_ReadHandlers;
         g_CommandDescriptors = kTable.data();
         for (uint8_t slot : {kSlotPlain, kSlotLong, kSlotHex}) {
             g_SetHandlers[slot] = ScriptedSet;
@@ -83,9 +83,9 @@ protected:
         std::memset(&g_ProgrammingContext, 0, sizeof g_ProgrammingContext);
     }
     void TearDown() override {
-        g_CommandDescriptors = savedTable_;
-        g_SetHandlers = savedSet_;
-        g_ReadHandlers = savedRead_;
+        g_CommandDescriptors = m_SavedTable;
+        g_SetHandlers = m_SavedSet;
+        g_ReadHandlers = m_SavedRead;
     }
 
     // Keys each character on the terminal, as a caller does.
@@ -111,9 +111,9 @@ protected:
     }
 
 private:
-    const CommandDescriptor* savedTable_ = nullptr;
-    std::array<CommandHandler, kHandlerSlots> savedSet_{};
-    std::array<CommandHandler, kHandlerSlots> savedRead_{};
+    const CommandDescriptor* m_SavedTable = nullptr;
+    std::array<CommandHandler, kHandlerSlots> m_SavedSet{};
+    std::array<CommandHandler, kHandlerSlots> m_SavedRead{};
 };
 
 }  // namespace fixture

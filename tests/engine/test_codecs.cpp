@@ -11,16 +11,16 @@ namespace {
 class CodecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memset(&r_, 0, sizeof r_);
-        BlankLineFrom(&r_, 0);
+        std::memset(&m_R, 0, sizeof m_R);
+        BlankLineFrom(&m_R, 0);
     }
     // Writes text at column 4 and returns that column.
     uint8_t Put(const char* text) {
-        std::memcpy(r_.DisplayLine + 4, text, std::strlen(text));
+        std::memcpy(m_R.DisplayLine + 4, text, std::strlen(text));
         return 4;
     }
-    std::string Appended() const { return std::string(r_.DisplayLine, r_.LineLength); }
-    TerminalWork r_{};
+    std::string Appended() const { return std::string(m_R.DisplayLine, m_R.LineLength); }
+    TerminalWork m_R{};
 };
 
 TEST_F(CodecTest, DecimalParsersKeepTheirWrap) {
@@ -32,15 +32,15 @@ TEST_F(CodecTest, DecimalParsersKeepTheirWrap) {
                  {"00", 2, 1, 9, 255}};
     for (const auto& c : bytes) {
         SetUp();
-        EXPECT_EQ(ParseByteField(&r_, Put(c.text), c.n, c.lo, c.hi), c.expected) << c.text;
+        EXPECT_EQ(ParseByteField(&m_R, Put(c.text), c.n, c.lo, c.hi), c.expected) << c.text;
     }
     SetUp();
-    EXPECT_EQ(ParseWordField(&r_, Put("     "), 5, 0, 65535), 0);
-    EXPECT_EQ(ParseWordField(&r_, Put("65535"), 5, 0, 65535), 0xFFFF);
-    EXPECT_EQ(ParseWordField(&r_, Put("01234"), 5, 0, 2000), 1234);
-    EXPECT_EQ(ParseWordField(&r_, Put("01234"), 5, 0, 1000), 0xFFFF);
-    EXPECT_EQ(ParseDwordField(&r_, Put("4294967295"), 10, 0, 0xFFFFFFFE), 0xFFFFFFFFu);
-    EXPECT_EQ(ParseDwordField(&r_, Put("0123456789"), 10, 0, 0xFFFFFFFE), 123456789u);
+    EXPECT_EQ(ParseWordField(&m_R, Put("     "), 5, 0, 65535), 0);
+    EXPECT_EQ(ParseWordField(&m_R, Put("65535"), 5, 0, 65535), 0xFFFF);
+    EXPECT_EQ(ParseWordField(&m_R, Put("01234"), 5, 0, 2000), 1234);
+    EXPECT_EQ(ParseWordField(&m_R, Put("01234"), 5, 0, 1000), 0xFFFF);
+    EXPECT_EQ(ParseDwordField(&m_R, Put("4294967295"), 10, 0, 0xFFFFFFFE), 0xFFFFFFFFu);
+    EXPECT_EQ(ParseDwordField(&m_R, Put("0123456789"), 10, 0, 0xFFFFFFFE), 123456789u);
 }
 
 TEST_F(CodecTest, AppendNumber) {
@@ -52,43 +52,43 @@ TEST_F(CodecTest, AppendNumber) {
                  {42, 7, 10, "0000042"}, {0xFFFFFFFF, 12, 10, "004294967295"}, {0, 0, 10, ""}};
     for (const auto& c : cases) {
         SetUp();
-        EXPECT_EQ(AppendNumber32(&r_, c.value, c.n, c.base), c.n);
+        EXPECT_EQ(AppendNumber32(&m_R, c.value, c.n, c.base), c.n);
         EXPECT_EQ(Appended(), c.text) << c.value;
     }
     SetUp();
-    AppendNumber(&r_, 9, 6, 10);  // a divisor past 16 bits
+    AppendNumber(&m_R, 9, 6, 10);  // a divisor past 16 bits
     EXPECT_EQ(Appended(), "000009");
 }
 
 TEST_F(CodecTest, DialDigitsBothOrders) {
     uint8_t buf[8] = {};
     const uint8_t col = Put("0123");
-    ParseDialDigits(&r_, 4, col, buf);
+    ParseDialDigits(&m_R, 4, col, buf);
     EXPECT_EQ(buf[0], 0xA1);
     EXPECT_EQ(buf[1], 0x23);
-    EXPECT_EQ(VerifyDialDigits(&r_, 4, col, buf), 0);
-    ParseDialDigitsLowFirst(&r_, 4, col, buf);
+    EXPECT_EQ(VerifyDialDigits(&m_R, 4, col, buf), 0);
+    ParseDialDigitsLowFirst(&m_R, 4, col, buf);
     EXPECT_EQ(buf[0], 0x1A);
     EXPECT_EQ(buf[1], 0x32);
-    EXPECT_EQ(VerifyDialDigitsLowFirst(&r_, 4, col, buf), 0);
+    EXPECT_EQ(VerifyDialDigitsLowFirst(&m_R, 4, col, buf), 0);
 
     const uint8_t packed[8] = {0xA1, 0x20};
-    AppendDialDigits(&r_, 16, packed);
+    AppendDialDigits(&m_R, 16, packed);
     EXPECT_EQ(Appended(), "012");
 }
 
 TEST_F(CodecTest, DialDigitsOddLengthKeepsOtherNibble) {
     uint8_t buf[2] = {0x00, 0x05};
     const uint8_t col = Put("#c-");
-    ParseDialDigits(&r_, 3, col, buf);
+    ParseDialDigits(&m_R, 3, col, buf);
     EXPECT_EQ(buf[0], 0xBC);
     EXPECT_EQ(buf[1], 0xE5);
     // The third character is compared with the high nibble of byte 1 only.
-    EXPECT_EQ(VerifyDialDigits(&r_, 3, col, buf), 0);
+    EXPECT_EQ(VerifyDialDigits(&m_R, 3, col, buf), 0);
     buf[1] = 0xD5;
-    EXPECT_EQ(VerifyDialDigits(&r_, 3, col, buf), 2);
+    EXPECT_EQ(VerifyDialDigits(&m_R, 3, col, buf), 2);
     uint8_t low[2] = {0x00, 0x50};
-    ParseDialDigitsLowFirst(&r_, 3, col, low);
+    ParseDialDigitsLowFirst(&m_R, 3, col, low);
     EXPECT_EQ(low[0], 0xCB);
     EXPECT_EQ(low[1], 0x5E);
 }
@@ -107,43 +107,43 @@ TEST_F(CodecTest, ClearNibbles) {
 
 TEST_F(CodecTest, NibbleDigitsHexAndPairs) {
     const uint8_t bcd[3] = {0x12, 0x3F, 0x45};
-    AppendNibbleDigits(&r_, 8, bcd);
+    AppendNibbleDigits(&m_R, 8, bcd);
     EXPECT_EQ(Appended(), "123");
 
     SetUp();
     uint8_t hex[2] = {0, 0x0C};
     const uint8_t col = Put("A09");
-    ParseHexBytes(&r_, 3, col, hex);
+    ParseHexBytes(&m_R, 3, col, hex);
     EXPECT_EQ(hex[0], 0xA0);
     EXPECT_EQ(hex[1], 0x9C);
-    EXPECT_EQ(VerifyHexBytes(&r_, 3, col, hex), 0);
-    r_.LineLength = 10;
-    AppendHexBytes(&r_, 4, hex);
-    EXPECT_EQ(std::string(r_.DisplayLine + 10, 4), "A09C");
+    EXPECT_EQ(VerifyHexBytes(&m_R, 3, col, hex), 0);
+    m_R.LineLength = 10;
+    AppendHexBytes(&m_R, 4, hex);
+    EXPECT_EQ(std::string(m_R.DisplayLine + 10, 4), "A09C");
 
     SetUp();
     uint8_t pair = 0;
     const uint8_t at = Put("0#");
-    ParseDigitPair(&r_, at, &pair);
+    ParseDigitPair(&m_R, at, &pair);
     EXPECT_EQ(pair, 0x0B);  // "0" is nibble 0 in a pair, 0xA in dial digits
-    EXPECT_EQ(VerifyDigitPair(&r_, at, pair), 0);
-    EXPECT_EQ(VerifyDigitPair(&r_, at, 0x1B), 2);
-    r_.LineLength = 10;
-    AppendDigitPair(&r_, 0xA9);
-    EXPECT_EQ(std::string(r_.DisplayLine + 10, 2), ":9");
+    EXPECT_EQ(VerifyDigitPair(&m_R, at, pair), 0);
+    EXPECT_EQ(VerifyDigitPair(&m_R, at, 0x1B), 2);
+    m_R.LineLength = 10;
+    AppendDigitPair(&m_R, 0xA9);
+    EXPECT_EQ(std::string(m_R.DisplayLine + 10, 2), ":9");
 }
 
 TEST_F(CodecTest, ColumnTests) {
     Put("12A 1234 A  000");
-    EXPECT_EQ(MeasureDigitField(&r_, 4), 255);
-    EXPECT_EQ(MeasureDigitField(&r_, 8), 4);
-    EXPECT_EQ(MeasureDigitField(&r_, 13), 1);
-    EXPECT_EQ(HasNonZeroDigit(&r_, 16, 3), 0);
-    EXPECT_EQ(HasNonZeroDigit(&r_, 15, 3), 1);
-    EXPECT_EQ(HasNonBlank(&r_, 14, 2), 0);
-    EXPECT_EQ(HasNonBlank(&r_, 14, 3), 1);
-    EXPECT_EQ(CountLeadingDigits(r_.DisplayLine + 8, 16), 4);
-    EXPECT_EQ(CountLeadingDigits(r_.DisplayLine + 8, 2), 2);
+    EXPECT_EQ(MeasureDigitField(&m_R, 4), 255);
+    EXPECT_EQ(MeasureDigitField(&m_R, 8), 4);
+    EXPECT_EQ(MeasureDigitField(&m_R, 13), 1);
+    EXPECT_EQ(HasNonZeroDigit(&m_R, 16, 3), 0);
+    EXPECT_EQ(HasNonZeroDigit(&m_R, 15, 3), 1);
+    EXPECT_EQ(HasNonBlank(&m_R, 14, 2), 0);
+    EXPECT_EQ(HasNonBlank(&m_R, 14, 3), 1);
+    EXPECT_EQ(CountLeadingDigits(m_R.DisplayLine + 8, 16), 4);
+    EXPECT_EQ(CountLeadingDigits(m_R.DisplayLine + 8, 2), 2);
     EXPECT_EQ(NibbleToHexChar(11), 'B');
     EXPECT_EQ(HexCharToNibble('F'), 15);
     EXPECT_EQ(DialDigitValue('0'), 10);

@@ -44,19 +44,19 @@ protected:
         g_SetHandlers[kSlotConfirmed] = ConfirmedSet;
         g_ReadHandlers[kSlotConfirmed] = fixture::ScriptedRead;
         g_lineAtSet.clear();
-        savedWordByte_ = g_SystemValues55[11];
+        m_SavedWordByte = g_SystemValues55[11];
         g_SystemValues55[11] = 0x7F;  // as start-up leaves it: the clear word in katakana
-        savedFourDigit_ = g_FourDigitCode;
+        m_SavedFourDigit = g_FourDigitCode;
     }
     void TearDown() override {
-        g_SystemValues55[11] = savedWordByte_;
-        g_FourDigitCode = savedFourDigit_;
+        g_SystemValues55[11] = m_SavedWordByte;
+        g_FourDigitCode = m_SavedFourDigit;
         EngineTest::TearDown();
     }
 
 private:
-    uint8_t savedWordByte_ = 0;
-    uint8_t savedFourDigit_ = 0;
+    uint8_t m_SavedWordByte = 0;
+    uint8_t m_SavedFourDigit = 0;
 };
 
 struct ConfirmCase {

@@ -27,17 +27,17 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         g_CommandDescriptors = kTable.data();
-        std::memcpy(savedArea_, g_MemoryMonitorArea, sizeof savedArea_);
-        savedTerminals_[0] = g_SystemValues3[42];
-        savedTerminals_[1] = g_SystemValues3[43];
+        std::memcpy(m_SavedArea, g_MemoryMonitorArea, sizeof m_SavedArea);
+        m_SavedTerminals[0] = g_SystemValues3[42];
+        m_SavedTerminals[1] = g_SystemValues3[43];
         g_SystemValues3[42] = 1;  // factory: terminal 1 only
         g_SystemValues3[43] = 0;
         for (uint32_t i = 0; i < kMemoryMonitorSize; ++i) g_MemoryMonitorArea[i] = static_cast<uint8_t>(i * 7 + 3);
     }
     void TearDown() override {
-        std::memcpy(g_MemoryMonitorArea, savedArea_, sizeof savedArea_);
-        g_SystemValues3[42] = savedTerminals_[0];
-        g_SystemValues3[43] = savedTerminals_[1];
+        std::memcpy(g_MemoryMonitorArea, m_SavedArea, sizeof m_SavedArea);
+        g_SystemValues3[42] = m_SavedTerminals[0];
+        g_SystemValues3[43] = m_SavedTerminals[1];
         EngineTest::TearDown();
     }
     static std::string ByteAt(uint32_t address) {
@@ -47,8 +47,8 @@ protected:
     }
 
 private:
-    uint8_t savedArea_[kMemoryMonitorSize] = {};
-    uint8_t savedTerminals_[2] = {};
+    uint8_t m_SavedArea[kMemoryMonitorSize] = {};
+    uint8_t m_SavedTerminals[2] = {};
 };
 
 TEST_F(MemoryMonitorTest, AddressIsTakenFromColumnFour) {

@@ -70,18 +70,18 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitDataImage();
-        dir_ = temp_.Path();
+        m_Dir = m_Temp.Path();
         SetLocalTimeSource(FixedTime);
-        platform::SetProgressSink(&progress_);
+        platform::SetProgressSink(&m_Progress);
     }
     void TearDown() override {
         platform::SetProgressSink(nullptr);
         SetLocalTimeSource(nullptr);
     }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return m_Dir + "/" + name; }
     // The speed-dial and extension record files of the image and their transfer splits.
     void WritePhoneBookTransferFiles() {
-        g_WorkFolderPtr = dir_ + "/";
+        g_WorkFolderPtr = m_Dir + "/";
         g_RecordFileNamePtr = "sys-tan.txt";
         ASSERT_EQ(ExportRecordFile(kRecordFileSpeedDial), kRecordFileDone);
         ASSERT_EQ(WriteSysTanFiles(Path("sys-tan.txt"), Path("sys-tan0000.txt"), 0), 1);
@@ -93,14 +93,14 @@ protected:
     }
     std::vector<std::string> FileNames() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(m_Dir)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    testsupport::TempFolder temp_{"files_test"};
-    std::string dir_;
-    RecordingProgress progress_;
+    testsupport::TempFolder m_Temp{"files_test"};
+    std::string m_Dir;
+    RecordingProgress m_Progress;
 };
 
 }  // namespace files_test

@@ -111,9 +111,9 @@ class DataFileIoTest : public ::testing::Test {
     void SetUp() override {
         InitDataImage();
         SetLocalTimeSource(&FixedTime);
-        platform::SetFileChooser(&chooser_);
+        platform::SetFileChooser(&m_Chooser);
         platform::SetFreeDiskQuery({});
-        dir_ = temp_.Path() + "/";
+        m_Dir = m_Temp.Path() + "/";
         g_DataFileFolder.clear();
     }
     void TearDown() override {
@@ -124,17 +124,17 @@ class DataFileIoTest : public ::testing::Test {
 
     void Save(int kind, const std::string& name) {
         g_DataFileSaveMode = 1;
-        chooser_.paths.push_back(dir_ + name);
-        RunDataFileButton(kind, &controls_);
+        m_Chooser.paths.push_back(m_Dir + name);
+        RunDataFileButton(kind, &m_Controls);
     }
     void Read(int kind, const std::string& name) {
         g_DataFileSaveMode = 0;
-        chooser_.paths.push_back(dir_ + name);
-        RunDataFileButton(kind, &controls_);
+        m_Chooser.paths.push_back(m_Dir + name);
+        RunDataFileButton(kind, &m_Controls);
     }
     std::vector<std::string> Folder() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(m_Dir)) names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -150,29 +150,29 @@ class DataFileIoTest : public ::testing::Test {
         Read(kind, first);
         EXPECT_EQ(FormatUserRecord(FixedTime()), user);
         Save(kind, second);
-        EXPECT_TRUE(sink_.Boxes.empty()) << sink_.Boxes.front().Text;
-        ExpectSameBytes(Bytes(dir_ + first), Bytes(dir_ + second), skip);
+        EXPECT_TRUE(m_Sink.Boxes.empty()) << m_Sink.Boxes.front().Text;
+        ExpectSameBytes(Bytes(m_Dir + first), Bytes(m_Dir + second), skip);
         EXPECT_EQ(Folder(), (std::vector<std::string>{first, second}));  // no scratch file left
     }
 
-    RecordingSink sink_;
-    QueueChooser chooser_;
-    RecordingControls controls_;
-    testsupport::TempFolder temp_{"datafiles"};
-    std::string dir_;
+    RecordingSink m_Sink;
+    QueueChooser m_Chooser;
+    RecordingControls m_Controls;
+    testsupport::TempFolder m_Temp{"datafiles"};
+    std::string m_Dir;
 };
 
 TEST_F(DataFileIoTest, SettingsAndKeyFilesRoundTripOnTheFactoryImage) {
     ExpectRoundTrip(kDataFileSettings, ".dat1");
-    EXPECT_EQ(chooser_.titles.front(), kDataFileSaveTitle);
-    EXPECT_EQ(chooser_.titles[1], kDataFileOpenTitle);
-    ASSERT_EQ(chooser_.lastFilters.size(), 1u);
-    EXPECT_EQ(chooser_.lastFilters[0].Name, " dat1ﾌｧｲﾙ(*.dat1)");
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directory(dir_);
+    EXPECT_EQ(m_Chooser.titles.front(), kDataFileSaveTitle);
+    EXPECT_EQ(m_Chooser.titles[1], kDataFileOpenTitle);
+    ASSERT_EQ(m_Chooser.lastFilters.size(), 1u);
+    EXPECT_EQ(m_Chooser.lastFilters[0].Name, " dat1ﾌｧｲﾙ(*.dat1)");
+    std::filesystem::remove_all(m_Dir);
+    std::filesystem::create_directory(m_Dir);
     ExpectRoundTrip(kDataFileKeySettings, ".dat2");
-    EXPECT_EQ(controls_.changes.size() % 2, 0u);
-    EXPECT_FALSE(controls_.changes.back());
+    EXPECT_EQ(m_Controls.changes.size() % 2, 0u);
+    EXPECT_FALSE(m_Controls.changes.back());
 }
 
 TEST_F(DataFileIoTest, SettingsRoundTripOnAChangedImage) {
@@ -190,7 +190,7 @@ TEST_F(DataFileIoTest, SettingsRoundTripOnAChangedImage) {
     ASSERT_NE(ImageDigest(), factory);
     ExpectRoundTrip(kDataFileSettings, ".dat1");
     InitDataImage();
-    EXPECT_NE(FormatDat1File(FixedTime()), Bytes(dir_ + "second.dat1"));
+    EXPECT_NE(FormatDat1File(FixedTime()), Bytes(m_Dir + "second.dat1"));
 }
 
 TEST_F(DataFileIoTest, KeyFileRoundTripOnChangedKeys) {
@@ -227,14 +227,14 @@ TEST_F(DataFileIoTest, PhoneBookFilesRoundTrip) {
     SetUserInfo("\x83\x5C<book>&", "memo");
     LoadPhoneBooks(0);
     ExpectRoundTrip(kDataFilePhoneBook, ".dat3");
-    EXPECT_NE(Bytes(dir_ + "second.dat3").find("\x83\x5C\x95\x5C &amp; "), std::string::npos);
+    EXPECT_NE(Bytes(m_Dir + "second.dat3").find("\x83\x5C\x95\x5C &amp; "), std::string::npos);
     EXPECT_EQ(std::memcmp(g_SpeedDialCopyA, g_SpeedDialArea, sizeof g_SpeedDialCopyA), 0);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directory(dir_);
+    std::filesystem::remove_all(m_Dir);
+    std::filesystem::create_directory(m_Dir);
     InitDataImage();
     LoadPhoneBooks();
     ExpectRoundTrip(kDataFileExtensionBook, ".dat4");
-    EXPECT_NE(Bytes(dir_ + "second.dat4").find("\x83\x5C x &amp;"), std::string::npos);
+    EXPECT_NE(Bytes(m_Dir + "second.dat4").find("\x83\x5C x &amp;"), std::string::npos);
 }
 
 TEST_F(DataFileIoTest, PhoneBookDataFileKeepsTrunkGroups) {
@@ -248,8 +248,8 @@ TEST_F(DataFileIoTest, PhoneBookCsvFilesRoundTrip) {
     // The user record of a CSV file carries the stores raw (older bytes after a NUL); the
     // entries must come back exactly.
     ExpectRoundTrip(kDataFilePhoneBook, ".csv", kUserRecordChars);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directory(dir_);
+    std::filesystem::remove_all(m_Dir);
+    std::filesystem::create_directory(m_Dir);
     InitDataImage();
     LoadPhoneBooks();
     ExpectRoundTrip(kDataFileExtensionBook, ".csv", kUserRecordChars);
@@ -261,13 +261,13 @@ TEST_F(DataFileIoTest, SavedFilesPassTheOutsideCheck) {
     const char* names[] = {"s.dat1", "p.dat3", "e.dat4", "k.dat2"};
     for (int kind = 0; kind < 4; ++kind) {
         Save(kind, names[kind]);
-        std::string bytes = Bytes(dir_ + names[kind]);
+        std::string bytes = Bytes(m_Dir + names[kind]);
         bytes.replace(bytes.find("Shift_JIS"), 9, "UTF-8");
-        ASSERT_TRUE(platform::WriteFileAtomically(dir_ + "check.xml", bytes));
-        const std::string command = "iconv -f CP932 -t UTF-8 '" + dir_ + "check.xml' | xmllint --noout - 2>&1";
+        ASSERT_TRUE(platform::WriteFileAtomically(m_Dir + "check.xml", bytes));
+        const std::string command = "iconv -f CP932 -t UTF-8 '" + m_Dir + "check.xml' | xmllint --noout - 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << names[kind];
     }
-    EXPECT_TRUE(sink_.Boxes.empty());
+    EXPECT_TRUE(m_Sink.Boxes.empty());
 }
 
 bool IsPhoneBookKind(int kind) {
@@ -335,7 +335,7 @@ TEST_F(DataFileIoTest, AWholeChangedImageComesBackFromEveryFileKind) {
         Apply();
         const Rendering before = Render(kAll, FixedTime());
         auto recordFile = [&](const File& file, bool write) {
-            g_WorkFolderPtr = dir_;
+            g_WorkFolderPtr = m_Dir;
             g_RecordFileNamePtr = file.Name;
             g_PhoneBookCsvMode = 1;
             const int kind = file.Kind == kDataFilePhoneBook ? kRecordFileSpeedDial : kRecordFileExtension;
@@ -357,10 +357,10 @@ TEST_F(DataFileIoTest, AWholeChangedImageComesBackFromEveryFileKind) {
                 Read(file.Kind, file.Name);
             }
         }
-        EXPECT_TRUE(sink_.Boxes.empty()) << sink_.Boxes.front().Text;
+        EXPECT_TRUE(m_Sink.Boxes.empty()) << m_Sink.Boxes.front().Text;
         ExpectSame(before, Render(kAll, FixedTime()), set.What);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directory(dir_);
+        std::filesystem::remove_all(m_Dir);
+        std::filesystem::create_directory(m_Dir);
     }
 }
 
@@ -400,19 +400,19 @@ TEST_F(DataFileIoTest, SettingsReplayOrderAroundTheExtensionBlock) {
 }
 
 TEST_F(DataFileIoTest, ChoosingAgainAfterAMissingOrUnreadableFile) {
-    std::filesystem::create_directory(dir_ + "folder.dat1");
-    chooser_.paths = {dir_ + "missing.dat1", dir_ + "missing.dat1", dir_ + "folder.dat1"};
+    std::filesystem::create_directory(m_Dir + "folder.dat1");
+    m_Chooser.paths = {m_Dir + "missing.dat1", m_Dir + "missing.dat1", m_Dir + "folder.dat1"};
     g_DataFileSaveMode = 0;
-    RunDataFileButton(kDataFileSettings, &controls_);
-    ASSERT_EQ(sink_.Boxes.size(), 3u);
-    EXPECT_EQ(sink_.Boxes[0].Text, kDataFileNotFoundText);
-    EXPECT_EQ(sink_.Boxes[0].Title, kDataFileNotFoundTitle);
-    EXPECT_EQ(sink_.Boxes[1].Text, kDataFileNotFoundText);
-    EXPECT_EQ(sink_.Boxes[2].Text, kDataFileCannotOpenText);
-    EXPECT_EQ(sink_.Boxes[2].Title, kDataFileCannotOpenTitle);
-    EXPECT_EQ(sink_.Boxes[2].Style, platform::kBoxOk | platform::kBoxIconWarning);
-    EXPECT_EQ(chooser_.titles.size(), 4u);  // the fourth was cancelled
-    EXPECT_TRUE(controls_.changes.empty());  // the controls were never disabled
+    RunDataFileButton(kDataFileSettings, &m_Controls);
+    ASSERT_EQ(m_Sink.Boxes.size(), 3u);
+    EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileNotFoundText);
+    EXPECT_EQ(m_Sink.Boxes[0].Title, kDataFileNotFoundTitle);
+    EXPECT_EQ(m_Sink.Boxes[1].Text, kDataFileNotFoundText);
+    EXPECT_EQ(m_Sink.Boxes[2].Text, kDataFileCannotOpenText);
+    EXPECT_EQ(m_Sink.Boxes[2].Title, kDataFileCannotOpenTitle);
+    EXPECT_EQ(m_Sink.Boxes[2].Style, platform::kBoxOk | platform::kBoxIconWarning);
+    EXPECT_EQ(m_Chooser.titles.size(), 4u);  // the fourth was cancelled
+    EXPECT_TRUE(m_Controls.changes.empty());  // the controls were never disabled
 }
 
 TEST_F(DataFileIoTest, ABrokenDocumentIsAReadErrorAndKeepsTheUserInformation) {
@@ -422,24 +422,24 @@ TEST_F(DataFileIoTest, ABrokenDocumentIsAReadErrorAndKeepsTheUserInformation) {
     for (const char* bytes : {"<root><USER>2026</USER><h000>1</h000>", "<root>&#62</root>",
                               "<!DOCTYPE r [<!ENTITY a SYSTEM \"/etc/passwd\">]><root>&a;</root>"}) {
         for (auto [kind, name] : {std::pair{kDataFileSettings, "broken.dat1"}, {kDataFileKeySettings, "broken.dat2"}}) {
-            sink_.Boxes.clear();
-            ASSERT_TRUE(platform::WriteFileAtomically(dir_ + name, bytes));
+            m_Sink.Boxes.clear();
+            ASSERT_TRUE(platform::WriteFileAtomically(m_Dir + name, bytes));
             Read(kind, name);
-            ASSERT_EQ(sink_.Boxes.size(), 1u);
-            EXPECT_EQ(sink_.Boxes[0].Text, kDataFileReadErrorText);
-            EXPECT_EQ(sink_.Boxes[0].Title, kDataFileErrorTitle);
+            ASSERT_EQ(m_Sink.Boxes.size(), 1u);
+            EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileReadErrorText);
+            EXPECT_EQ(m_Sink.Boxes[0].Title, kDataFileErrorTitle);
             EXPECT_EQ(UserInfoBytes(), user);
             EXPECT_EQ(ImageDigest(), image);
         }
     }
-    EXPECT_FALSE(controls_.changes.back());
+    EXPECT_FALSE(m_Controls.changes.back());
 }
 
 TEST_F(DataFileIoTest, ASettingsFileWithoutUserElementEmptiesTheUserInformation) {
     SetUserInfo("old", "old");
-    ASSERT_TRUE(platform::WriteFileAtomically(dir_ + "bare.DAT1", "<root><h000>7350</h000></root>"));
+    ASSERT_TRUE(platform::WriteFileAtomically(m_Dir + "bare.DAT1", "<root><h000>7350</h000></root>"));
     Read(kDataFileSettings, "bare.DAT1");
-    EXPECT_TRUE(sink_.Boxes.empty());
+    EXPECT_TRUE(m_Sink.Boxes.empty());
     EXPECT_EQ(UserInfoBytes(), std::string(UserInfoBytes().size(), '\0'));
     EXPECT_EQ(Folder(), std::vector<std::string>{"bare.DAT1"});
 }
@@ -448,10 +448,10 @@ TEST_F(DataFileIoTest, PhoneBookFileWithTheUserRecordAfterItsSectionIsRefused) {
     SetUserInfo("kept", "");
     const std::string user = UserInfoBytes();
     ASSERT_TRUE(platform::WriteFileAtomically(
-        dir_ + "late.dat3", "<?xml version=\"1.0\"?>\r\n<root>\r\n<systan>\r\n</systan>\r\n<USER>\r\nx\r\n</USER>\r\n</root>"));
+        m_Dir + "late.dat3", "<?xml version=\"1.0\"?>\r\n<root>\r\n<systan>\r\n</systan>\r\n<USER>\r\nx\r\n</USER>\r\n</root>"));
     Read(kDataFilePhoneBook, "late.dat3");
-    ASSERT_EQ(sink_.Boxes.size(), 1u);
-    EXPECT_EQ(sink_.Boxes[0].Text, kDataFileReadErrorText);
+    ASSERT_EQ(m_Sink.Boxes.size(), 1u);
+    EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileReadErrorText);
     EXPECT_EQ(UserInfoBytes(), user);
     EXPECT_EQ(Folder(), std::vector<std::string>{"late.dat3"});
 }
@@ -460,13 +460,13 @@ TEST_F(DataFileIoTest, PhoneBookDataFileTakesTheUserRecordAndLeavesNoScratchFile
     SetUserInfo("\x83\x5C<book>&", "memo");
     Save(kDataFilePhoneBook, "book.dat3");
     Save(kDataFileExtensionBook, "ext.dat4");
-    ASSERT_TRUE(sink_.Boxes.empty());
+    ASSERT_TRUE(m_Sink.Boxes.empty());
     EXPECT_EQ(Folder(), (std::vector<std::string>{"book.dat3", "ext.dat4"}));
     const std::string user = FormatUserRecord(FixedTime());
     for (auto [kind, name] : {std::pair{kDataFilePhoneBook, "book.dat3"}, {kDataFileExtensionBook, "ext.dat4"}}) {
         BlankUserInfo();
         Read(kind, name);
-        EXPECT_TRUE(sink_.Boxes.empty());
+        EXPECT_TRUE(m_Sink.Boxes.empty());
         EXPECT_EQ(FormatUserRecord(FixedTime()), user) << name;
     }
     EXPECT_EQ(Folder(), (std::vector<std::string>{"book.dat3", "ext.dat4"}));
@@ -487,25 +487,25 @@ TEST_F(DataFileIoTest, AFileThatGoesAwayOrLeavesNoRoomForTheScratchFileIsMissing
         {kDataFileSettings, "s.dat1", kDataFileReadErrorText},
     };
     for (const auto& c : gone) {
-        sink_.Boxes.clear();
-        const std::string path = dir_ + c.name;
-        controls_.onBusy = [path] { std::remove(path.c_str()); };
+        m_Sink.Boxes.clear();
+        const std::string path = m_Dir + c.name;
+        m_Controls.onBusy = [path] { std::remove(path.c_str()); };
         Read(c.kind, c.name);
-        ASSERT_EQ(sink_.Boxes.size(), 1u) << c.name;
-        EXPECT_EQ(sink_.Boxes[0].Text, c.text) << c.name;
-        EXPECT_EQ(sink_.Boxes[0].Title, kDataFileErrorTitle);
+        ASSERT_EQ(m_Sink.Boxes.size(), 1u) << c.name;
+        EXPECT_EQ(m_Sink.Boxes[0].Text, c.text) << c.name;
+        EXPECT_EQ(m_Sink.Boxes[0].Title, kDataFileErrorTitle);
     }
-    controls_.onBusy = nullptr;
+    m_Controls.onBusy = nullptr;
     // A name so long that no scratch name fits beside it.
     const std::string longName = std::string(246, 'a') + ".dat1";
-    std::ofstream(dir_ + longName) << "<root><USER>2026</USER></root>";
-    ASSERT_TRUE(std::filesystem::exists(dir_ + longName));
+    std::ofstream(m_Dir + longName) << "<root><USER>2026</USER></root>";
+    ASSERT_TRUE(std::filesystem::exists(m_Dir + longName));
     SetUserInfo("kept", "");
     const std::string user = UserInfoBytes();
-    sink_.Boxes.clear();
+    m_Sink.Boxes.clear();
     Read(kDataFileSettings, longName);
-    ASSERT_EQ(sink_.Boxes.size(), 1u);
-    EXPECT_EQ(sink_.Boxes[0].Text, kDataFileMissingText);
+    ASSERT_EQ(m_Sink.Boxes.size(), 1u);
+    EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileMissingText);
     EXPECT_EQ(UserInfoBytes(), user);
 }
 
@@ -513,13 +513,13 @@ TEST_F(DataFileIoTest, AFileBeyondTheReadersSizeIsAReadError) {
     for (auto [kind, name] : {std::pair{kDataFileSettings, "big.dat1"},
                               {kDataFilePhoneBook, "big.dat3"},
                               {kDataFileExtensionBook, "big.dat4"}}) {
-        sink_.Boxes.clear();
-        std::ofstream(dir_ + name) << "<root>";
-        std::filesystem::resize_file(dir_ + name, kXmlReaderMaxBytes + 1);
+        m_Sink.Boxes.clear();
+        std::ofstream(m_Dir + name) << "<root>";
+        std::filesystem::resize_file(m_Dir + name, kXmlReaderMaxBytes + 1);
         Read(kind, name);
-        ASSERT_EQ(sink_.Boxes.size(), 1u) << name;
-        EXPECT_EQ(sink_.Boxes[0].Text, kDataFileReadErrorText) << name;
-        std::filesystem::remove(dir_ + name);
+        ASSERT_EQ(m_Sink.Boxes.size(), 1u) << name;
+        EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileReadErrorText) << name;
+        std::filesystem::remove(m_Dir + name);
     }
     EXPECT_TRUE(Folder().empty());
 }
@@ -538,23 +538,23 @@ TEST_F(DataFileIoTest, FilesWithThePasswordAreTheOwnersOnly) {
     for (const auto& save : saves) {
         Save(save.kind, save.name);
         struct stat info {};
-        ASSERT_EQ(stat((dir_ + save.name).c_str(), &info), 0) << save.name;
+        ASSERT_EQ(stat((m_Dir + save.name).c_str(), &info), 0) << save.name;
         EXPECT_EQ(info.st_mode & 0777, save.mode) << save.name;
     }
-    EXPECT_NE(Bytes(dir_ + "s.dat1").find("<h000>\r\n7350\r\n"), std::string::npos);
+    EXPECT_NE(Bytes(m_Dir + "s.dat1").find("<h000>\r\n7350\r\n"), std::string::npos);
     for (auto [group, name, mode] : {std::tuple{0, "dset-000.txt", 0600u}, {1, "dset-100.txt", 0644u}}) {
-        ASSERT_EQ(WriteDsetFiles(group, dir_, 0, 0), 1);
+        ASSERT_EQ(WriteDsetFiles(group, m_Dir, 0, 0), 1);
         struct stat info {};
-        ASSERT_EQ(stat((dir_ + name).c_str(), &info), 0) << name;
+        ASSERT_EQ(stat((m_Dir + name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_mode & 0777, mode) << name;
     }
-    EXPECT_NE(Bytes(dir_ + "dset-000.txt").find("<h000>\r\n7350\r\n"), std::string::npos);
+    EXPECT_NE(Bytes(m_Dir + "dset-000.txt").find("<h000>\r\n7350\r\n"), std::string::npos);
 }
 
 TEST_F(DataFileIoTest, CsvNamesAreWrittenOnlyForPhoneBooks) {
     Save(kDataFileSettings, "settings.csv");
     Save(kDataFileKeySettings, "keys.CSV");
-    EXPECT_TRUE(sink_.Boxes.empty());
+    EXPECT_TRUE(m_Sink.Boxes.empty());
     EXPECT_TRUE(Folder().empty());
     Save(kDataFilePhoneBook, "book.CSV");
     EXPECT_EQ(Folder(), std::vector<std::string>{"book.CSV"});
@@ -564,28 +564,28 @@ TEST_F(DataFileIoTest, FreeSpaceIsCheckedBeforeAnythingIsWritten) {
     uint64_t free = kDat1FreeBytes - 1;
     platform::SetFreeDiskQuery([&](const std::string&) { return std::optional<uint64_t>(free); });
     Save(kDataFileSettings, "tight.dat1");
-    ASSERT_EQ(sink_.Boxes.size(), 1u);
-    EXPECT_EQ(sink_.Boxes[0].Text, kDataFileNoSpaceText);
-    EXPECT_EQ(sink_.Boxes[0].Title, kDataFileErrorTitle);
+    ASSERT_EQ(m_Sink.Boxes.size(), 1u);
+    EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileNoSpaceText);
+    EXPECT_EQ(m_Sink.Boxes[0].Title, kDataFileErrorTitle);
     EXPECT_TRUE(Folder().empty());
-    EXPECT_TRUE(controls_.changes.empty());
+    EXPECT_TRUE(m_Controls.changes.empty());
     free = kDat1FreeBytes;
     Save(kDataFileSettings, "tight.dat1");
-    EXPECT_EQ(sink_.Boxes.size(), 1u);
+    EXPECT_EQ(m_Sink.Boxes.size(), 1u);
     EXPECT_EQ(Folder(), std::vector<std::string>{"tight.dat1"});
     free = kDat2FreeBytes - 1;
     Save(kDataFileKeySettings, "keys.dat2");
-    EXPECT_EQ(sink_.Boxes.size(), 2u);
+    EXPECT_EQ(m_Sink.Boxes.size(), 2u);
 }
 
 TEST_F(DataFileIoTest, AFailedWriteIsReportedAndLeavesNoFile) {
     g_DataFileSaveMode = 1;
     for (int kind : {kDataFileSettings, kDataFileKeySettings, kDataFilePhoneBook, kDataFileExtensionBook}) {
-        sink_.Boxes.clear();
-        chooser_.paths.push_back(dir_ + "no-such-folder/file.dat");
-        RunDataFileButton(kind, &controls_);
-        ASSERT_EQ(sink_.Boxes.size(), 1u) << kind;
-        EXPECT_EQ(sink_.Boxes[0].Text, kDataFileSaveErrorText);
+        m_Sink.Boxes.clear();
+        m_Chooser.paths.push_back(m_Dir + "no-such-folder/file.dat");
+        RunDataFileButton(kind, &m_Controls);
+        ASSERT_EQ(m_Sink.Boxes.size(), 1u) << kind;
+        EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileSaveErrorText);
     }
     EXPECT_TRUE(Folder().empty());
 }
@@ -594,11 +594,11 @@ TEST_F(DataFileIoTest, CancellingChangesNothing) {
     const uint64_t image = ImageDigest();
     for (int mode : {0, 1}) {
         g_DataFileSaveMode = mode;
-        for (int kind = 0; kind < 4; ++kind) RunDataFileButton(kind, &controls_);
+        for (int kind = 0; kind < 4; ++kind) RunDataFileButton(kind, &m_Controls);
     }
     EXPECT_EQ(ImageDigest(), image);
-    EXPECT_TRUE(sink_.Boxes.empty());
-    EXPECT_TRUE(controls_.changes.empty());
+    EXPECT_TRUE(m_Sink.Boxes.empty());
+    EXPECT_TRUE(m_Controls.changes.empty());
     EXPECT_TRUE(Folder().empty());
 }
 

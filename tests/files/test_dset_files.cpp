@@ -115,7 +115,7 @@ const Golden kFactoryFiles[] = {
 
 TEST_F(DsetFilesTest, FactoryImageGivesTheGoldenFiles) {
     for (int group = 0; group <= 9; ++group)
-        EXPECT_EQ(WriteDsetFiles(group, dir_, 0, 0), group == 2 || group == 4 ? 0 : 1) << group;
+        EXPECT_EQ(WriteDsetFiles(group, m_Dir, 0, 0), group == 2 || group == 4 ? 0 : 1) << group;
     std::vector<std::string> expected;
     for (const Golden& g : kFactoryFiles) {
         expected.push_back(g.Name);
@@ -154,7 +154,7 @@ TEST_F(DsetFilesTest, FactoryImageGivesTheGoldenFiles) {
 }
 
 TEST_F(DsetFilesTest, GroupNineBeforeGroupZeroWritesNothingAfter9535) {
-    ASSERT_EQ(WriteDsetFiles(9, dir_, 0, 0), 1);
+    ASSERT_EQ(WriteDsetFiles(9, m_Dir, 0, 0), 1);
     const std::string d9500 = ReadFile(Path("dset-9500.txt"));
     const size_t end = d9500.find("</h9535>\r\n");
     ASSERT_NE(end, std::string::npos);
@@ -164,22 +164,22 @@ TEST_F(DsetFilesTest, GroupNineBeforeGroupZeroWritesNothingAfter9535) {
 
 TEST_F(DsetFilesTest, ModifiedImageChangesItsItem) {
     ASSERT_NE(RunCommandKeys(1, "*0011123#"), nullptr);
-    ASSERT_EQ(WriteDsetFiles(0, dir_, 0, 0), 1);
+    ASSERT_EQ(WriteDsetFiles(0, m_Dir, 0, 0), 1);
     EXPECT_NE(ReadFile(Path("dset-000.txt")).find("<h001>\r\n1@123,\r\n2@000,\r\n</h001>"), std::string::npos);
 }
 
 TEST_F(DsetFilesTest, ProgressStepsGoToTheFileCreationWindow) {
-    ASSERT_EQ(WriteDsetFiles(8, dir_, 1, 0), 1);
-    ASSERT_GE(progress_.Posts.size(), 3u);
+    ASSERT_EQ(WriteDsetFiles(8, m_Dir, 1, 0), 1);
+    ASSERT_GE(m_Progress.Posts.size(), 3u);
     intptr_t expected = 0;
-    for (const auto& post : progress_.Posts) {
+    for (const auto& post : m_Progress.Posts) {
         EXPECT_EQ(post.Caption, "ファイル作成中");
         EXPECT_EQ(post.Message, platform::kProgressStep);
         EXPECT_EQ(post.WParam, expected++);
     }
-    progress_.Posts.clear();
-    ASSERT_EQ(WriteDsetFiles(8, dir_, 0, 0), 1);
-    EXPECT_TRUE(progress_.Posts.empty());
+    m_Progress.Posts.clear();
+    ASSERT_EQ(WriteDsetFiles(8, m_Dir, 0, 0), 1);
+    EXPECT_TRUE(m_Progress.Posts.empty());
 }
 
 TEST_F(DsetFilesTest, AFileThatCannotBeWrittenEndsTheGroupAndKeepsTheFinishedFiles) {
@@ -188,7 +188,7 @@ TEST_F(DsetFilesTest, AFileThatCannotBeWrittenEndsTheGroupAndKeepsTheFinishedFil
 
     // A folder in the place of the fourth file of group 3.
     std::filesystem::create_directory(Path("dset-312-2.txt"));
-    EXPECT_EQ(WriteDsetFiles(3, dir_, 0, 0), 0);
+    EXPECT_EQ(WriteDsetFiles(3, m_Dir, 0, 0), 0);
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"dset-300-1.txt", "dset-300-2.txt", "dset-312-1.txt",
                                                       "dset-312-2.txt"}));
     const std::string finished = ReadFile(Path("dset-312-1.txt"));

@@ -25,12 +25,12 @@ class ImportConvertersTest : public ::testing::Test {
 
     // The first element `tag` of a small document holding `text`.
     XmlNodeList Element(const std::string& tag, const std::string& text) {
-        reader_ = std::make_unique<CXmlReader>();
-        EXPECT_EQ(reader_->LoadBytes("<root><" + tag + ">" + text + "</" + tag + "></root>"), 1);
-        return reader_->GetElementsByTagName(tag.c_str());
+        m_Reader = std::make_unique<CXmlReader>();
+        EXPECT_EQ(m_Reader->LoadBytes("<root><" + tag + ">" + text + "</" + tag + "></root>"), 1);
+        return m_Reader->GetElementsByTagName(tag.c_str());
     }
 
-    std::unique_ptr<CXmlReader> reader_;
+    std::unique_ptr<CXmlReader> m_Reader;
 };
 
 TEST_F(ImportConvertersTest, PageItemsBecomeCommands) {

@@ -35,7 +35,7 @@ TEST_F(OutsideChecksTest, EveryTransferFileConvertsAndParses) {
         std::memcpy(g_MultimaKeys + 256 + 2 * k, entries[k], 2);
     }
 
-    for (int group = 0; group <= 9; ++group) WriteDsetFiles(group, dir_, 0, 0);
+    for (int group = 0; group <= 9; ++group) WriteDsetFiles(group, m_Dir, 0, 0);
     ASSERT_EQ(WriteMultimaFiles(Path("one-touch.txt"), Path("multima.txt"), 0, 0), 1);
     WritePhoneBookTransferFiles();
 
@@ -48,7 +48,7 @@ TEST_F(OutsideChecksTest, EveryTransferFileConvertsAndParses) {
     }
     const std::string report = Path("checks.log");
     const std::string script =
-        "cd '" + dir_ + "' && for f in *.txt; do "
+        "cd '" + m_Dir + "' && for f in *.txt; do "
         "iconv -f CP932 -t UTF-8 \"$f\" > /dev/null 2>&1 || echo \"iconv $f\"; "
         "case \"$f\" in sys-tan.txt|naisen.txt) continue;; esac; "
         "iconv -f CP932 -t UTF-8 \"$f\" 2>/dev/null | xmllint --noout - > /dev/null 2>&1 || echo \"xmllint $f\"; "

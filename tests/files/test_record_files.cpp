@@ -18,7 +18,7 @@ class RecordFilesTest : public files_test::FilesTest {
 protected:
     void SetUp() override {
         FilesTest::SetUp();
-        g_WorkFolderPtr = dir_ + "/";
+        g_WorkFolderPtr = m_Dir + "/";
         g_RecordFileNamePtr = "sys-tan.txt";
     }
     void TearDown() override {
@@ -88,16 +88,16 @@ TEST_F(RecordFilesTest, FileWithoutUserRecordEmptiesTheUserInformation) {
 }
 
 TEST_F(RecordFilesTest, FolderIsCreatedAndFailuresGive30) {
-    g_WorkFolderPtr = dir_ + "/new/work/";
+    g_WorkFolderPtr = m_Dir + "/new/work/";
     EXPECT_EQ(ExportRecordFile(kRecordFileSpeedDial), kRecordFileDone);
-    EXPECT_TRUE(std::filesystem::exists(dir_ + "/new/work/sys-tan.txt"));
+    EXPECT_TRUE(std::filesystem::exists(m_Dir + "/new/work/sys-tan.txt"));
 
     // A folder that cannot be created: nothing is written anywhere else.
     ASSERT_TRUE(platform::WriteFileAtomically(Path("plain"), "x"));
-    g_WorkFolderPtr = dir_ + "/plain/sub/";
+    g_WorkFolderPtr = m_Dir + "/plain/sub/";
     EXPECT_EQ(ExportRecordFile(kRecordFileSpeedDial), kRecordFileCannotOpen);
     // A folder where the file should be: the old contents (none) stay and no temporary is left.
-    g_WorkFolderPtr = dir_ + "/";
+    g_WorkFolderPtr = m_Dir + "/";
     std::filesystem::create_directory(Path("taken.txt"));
     g_RecordFileNamePtr = "taken.txt";
     EXPECT_EQ(ExportRecordFile(kRecordFileSpeedDial), kRecordFileCannotOpen);

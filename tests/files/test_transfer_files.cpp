@@ -87,8 +87,8 @@ TEST_F(TransferFilesTest, SpeedDialFilesTakeFiveHundredEntriesEach) {
     EXPECT_EQ(last.substr(last.size() - 42), "9999,129999,,,1,01,0,\n\n</systan>\n\n</root>\n");
 
     // The small capacity: 990 entries in two files.
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directory(dir_);
+    std::filesystem::remove_all(m_Dir);
+    std::filesystem::create_directory(m_Dir);
     ASSERT_TRUE(platform::WriteFileAtomically(Path("sys-tan.txt"), Csv(990, SpeedDialLine)));
     ASSERT_EQ(WriteSysTanFiles(Path("sys-tan.txt"), Path("sys-tan0000.txt"), 0), 1);
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"sys-tan.txt", "sys-tan0000.txt", "sys-tan0500.txt"}));
@@ -170,10 +170,10 @@ TEST_F(MultimaFilesTest, LongLabelsLeaveNoNulAndProgressIsPosted) {
     EXPECT_NE(oneTouch.find("101_01@E@1@&#60;\xc0\xde\xb2\xd4\xd9:1&#62;,\n\n"), std::string::npos);
     EXPECT_NE(oneTouch.find("101_02@E@Z@&#60;       &#62;,\n\n"), std::string::npos);
     EXPECT_NE(oneTouch.find("101_03@1@0005@"), std::string::npos);
-    ASSERT_GE(progress_.Posts.size(), 2u);
-    EXPECT_EQ(progress_.Posts[0].Caption, "ファイル作成中");
-    EXPECT_EQ(progress_.Posts[0].WParam, 0);
-    EXPECT_EQ(progress_.Posts[1].WParam, 1);
+    ASSERT_GE(m_Progress.Posts.size(), 2u);
+    EXPECT_EQ(m_Progress.Posts[0].Caption, "ファイル作成中");
+    EXPECT_EQ(m_Progress.Posts[0].WParam, 0);
+    EXPECT_EQ(m_Progress.Posts[1].WParam, 1);
 }
 
 TEST_F(MultimaFilesTest, AFileThatCannotBeWrittenGivesZero) {

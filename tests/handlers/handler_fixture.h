@@ -49,19 +49,19 @@ class WordHookCounter {
         Reset();
         g_HookObserver.NotifyWordHook = Count;
     }
-    static void Reset() { s_calls = s_firstWordCalls = 0; }
-    static unsigned Calls() { return s_calls; }
+    static void Reset() { m_Calls = m_FirstWordCalls = 0; }
+    static unsigned Calls() { return m_Calls; }
     // The calls that handed on word 0.
-    static unsigned FirstWordCalls() { return s_firstWordCalls; }
-    static unsigned TableNotifications() { return s_calls / kHookWords; }
+    static unsigned FirstWordCalls() { return m_FirstWordCalls; }
+    static unsigned TableNotifications() { return m_Calls / kHookWords; }
 
   private:
     static void Count(uint16_t index, uint16_t) {
-        ++s_calls;
-        if (index == 0) ++s_firstWordCalls;
+        ++m_Calls;
+        if (index == 0) ++m_FirstWordCalls;
     }
-    inline static unsigned s_calls = 0;
-    inline static unsigned s_firstWordCalls = 0;
+    inline static unsigned m_Calls = 0;
+    inline static unsigned m_FirstWordCalls = 0;
 };
 
 class HandlerTest : public ::testing::Test {

@@ -38,28 +38,28 @@ exit $(cat "$here/status")
 class PppdTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = temp_.Path();
-        fs::create_directories(root_ / "peers");
-        fs::create_directories(root_ / "run");
-        fs::create_directories(root_ / "net");
-        for (const char* name : {"office", "branch", ".hidden"}) std::ofstream(root_ / "peers" / name) << "\n";
-        fs::create_directories(root_ / "peers" / "subfolder");
-        std::ofstream(root_ / "pppd") << kFakePppd;
-        fs::permissions(root_ / "pppd", fs::perms::owner_all);
+        m_Root = m_Temp.Path();
+        fs::create_directories(m_Root / "peers");
+        fs::create_directories(m_Root / "run");
+        fs::create_directories(m_Root / "net");
+        for (const char* name : {"office", "branch", ".hidden"}) std::ofstream(m_Root / "peers" / name) << "\n";
+        fs::create_directories(m_Root / "peers" / "subfolder");
+        std::ofstream(m_Root / "pppd") << kFakePppd;
+        fs::permissions(m_Root / "pppd", fs::perms::owner_all);
         Scenario("", 0);
-        settings_.PppdPath = (root_ / "pppd").string();
-        settings_.PeersFolder = (root_ / "peers").string();
-        settings_.RuntimeFolder = (root_ / "run").string();
-        settings_.InterfacesFolder = (root_ / "net").string();
+        m_Settings.PppdPath = (m_Root / "pppd").string();
+        m_Settings.PeersFolder = (m_Root / "peers").string();
+        m_Settings.RuntimeFolder = (m_Root / "run").string();
+        m_Settings.InterfacesFolder = (m_Root / "net").string();
     }
 
     void Scenario(const std::string& log, int status, bool hold = false) {
-        std::ofstream(root_ / "log") << log;
-        std::ofstream(root_ / "status") << status;
-        if (hold) std::ofstream(root_ / "hold") << "";
+        std::ofstream(m_Root / "log") << log;
+        std::ofstream(m_Root / "status") << status;
+        if (hold) std::ofstream(m_Root / "hold") << "";
     }
     std::string Read(const char* name) {
-        std::ifstream in(root_ / name);
+        std::ifstream in(m_Root / name);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
@@ -85,13 +85,13 @@ protected:
         });
     }
 
-    testsupport::TempFolder temp_{"pppd-test"};
-    fs::path root_;
-    PppdSettings settings_;
+    testsupport::TempFolder m_Temp{"pppd-test"};
+    fs::path m_Root;
+    PppdSettings m_Settings;
 };
 
 TEST_F(PppdTest, EntriesAreThePlainFilesOfThePeersFolderInNameOrder) {
-    PppdDialUp dial(settings_);
+    PppdDialUp dial(m_Settings);
     ASSERT_EQ(dial.GetEntryCount(), 2);
     EXPECT_EQ(dial.GetEntryName(0), "branch");
     EXPECT_EQ(dial.GetEntryName(1), "office");
@@ -103,7 +103,7 @@ TEST_F(PppdTest, ConnectionFollowsTheLogAndTheAddressesAreKept) {
     Scenario("Serial connection established.\nConnect: ppp0 <--> /dev/ttyS0\nPAP authentication succeeded\n"
              "local  IP address 192.0.2.2\nremote IP address 192.0.2.1\n",
              0, true);
-    PppdDialUp dial(settings_);
+    PppdDialUp dial(m_Settings);
     Events events;
     Listen(dial, events);
     ASSERT_EQ(dial.Dial("office", "0312345678", "948372", "948372"), 0);
@@ -131,7 +131,7 @@ TEST_F(PppdTest, ConnectionFollowsTheLogAndTheAddressesAreKept) {
     EXPECT_EQ(statuses, (std::vector<int32_t>{kDialOpenPort, kDialDeviceConnected, kDialAllDevicesConnected,
                                               kDialAuthenticated, kDialConnected, kDialDisconnected}));
     EXPECT_EQ(events.seen.back().Error, 0);  // our own hang-up is no error
-    EXPECT_TRUE(fs::is_empty(root_ / "run"));  // the login file is gone
+    EXPECT_TRUE(fs::is_empty(m_Root / "run"));  // the login file is gone
     ASSERT_EQ(dial.EnumConnections(&active), 0);
     EXPECT_TRUE(active.empty());
 }
@@ -143,7 +143,7 @@ TEST_F(PppdTest, ExitStatusBecomesALineErrorWithItsText) {
     };
     for (const Case c : {Case{8, 708}, Case{16, 716}, Case{19, 719}, Case{42, 742}}) {
         Scenario("Connect script failed\n", c.status);
-        PppdDialUp dial(settings_);
+        PppdDialUp dial(m_Settings);
         Events events;
         Listen(dial, events);
         ASSERT_EQ(dial.Dial("branch", "#31*1", "u", "p"), 0);
@@ -158,26 +158,26 @@ TEST_F(PppdTest, ExitStatusBecomesALineErrorWithItsText) {
 }
 
 TEST_F(PppdTest, RefusedBeforeAnythingRuns) {
-    PppdDialUp dial(settings_);
+    PppdDialUp dial(m_Settings);
     for (const char* entry : {"", "missing", "../peers/office", "-office", ".hidden", "subfolder"})
         EXPECT_EQ(dial.Dial(entry, "123", "", ""), kDialErrorEntryNotFound) << entry;
     for (const char* number : {"", "12 3", "123;reboot", "-d", "1\n2"})
         EXPECT_EQ(dial.Dial("office", number, "", ""), kDialErrorBadArgument) << number;
     EXPECT_EQ(dial.Dial("office", "123", "a b", ""), kDialErrorUserTooLong);
     EXPECT_EQ(dial.Dial("office", "123", "", "p\"w"), kDialErrorPasswordTooLong);
-    EXPECT_FALSE(fs::exists(root_ / "args"));
+    EXPECT_FALSE(fs::exists(m_Root / "args"));
 
-    settings_.PppdPath = (root_ / "no-such-pppd").string();
-    PppdDialUp missing(settings_);
+    m_Settings.PppdPath = (m_Root / "no-such-pppd").string();
+    PppdDialUp missing(m_Settings);
     EXPECT_EQ(missing.Dial("office", "123", "", ""), 700);
     EXPECT_EQ(LineErrorText(700), "pppd を起動できません");
-    EXPECT_TRUE(fs::is_empty(root_ / "run"));
+    EXPECT_TRUE(fs::is_empty(m_Root / "run"));
 }
 
 TEST_F(PppdTest, OtherPppInterfacesCountAsActiveConnections) {
-    fs::create_directories(root_ / "net" / "ppp0");
-    fs::create_directories(root_ / "net" / "eth0");
-    PppdDialUp dial(settings_);
+    fs::create_directories(m_Root / "net" / "ppp0");
+    fs::create_directories(m_Root / "net" / "eth0");
+    PppdDialUp dial(m_Settings);
     std::vector<ActiveDialConnection> active;
     ASSERT_EQ(dial.EnumConnections(&active), 0);
     ASSERT_EQ(active.size(), 1u);

@@ -146,21 +146,21 @@ void LinkTestClock::Arm() {
 }
 
 TestMainUnit::TestMainUnit(UnitConfig config) : m_Config(std::move(config)) {
-    m_hListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_Listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
-    setsockopt(m_hListen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(m_Config.Port));
     if (inet_pton(AF_INET, m_Config.Address.c_str(), &address.sin_addr) != 1 ||
-        ::bind(m_hListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_hListen, 2) != 0) {
-        ::close(m_hListen);
-        m_hListen = -1;
+        ::bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_Listen, 2) != 0) {
+        ::close(m_Listen);
+        m_Listen = -1;
         return;
     }
     socklen_t length = sizeof address;
-    getsockname(m_hListen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_nPort = ntohs(address.sin_port);
+    getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length);
+    m_Port = ntohs(address.sin_port);
     m_Thread = std::thread([this] { Run(); });
 }
 
@@ -168,12 +168,12 @@ TestMainUnit::~TestMainUnit() { Join(); }
 
 void TestMainUnit::Join() {
     if (m_Thread.joinable()) m_Thread.join();
-    if (m_hListen >= 0) ::close(m_hListen);
-    m_hListen = -1;
+    if (m_Listen >= 0) ::close(m_Listen);
+    m_Listen = -1;
 }
 
 void TestMainUnit::Abandon() {
-    if (m_hListen >= 0) ::shutdown(m_hListen, SHUT_RDWR);
+    if (m_Listen >= 0) ::shutdown(m_Listen, SHUT_RDWR);
     Join();
 }
 
@@ -188,7 +188,7 @@ void TestMainUnit::Run() {
     // Connection A: the plain request with the key.
     auto Abandoned = [] {};
     UnitSocket a;
-    int fd = AcceptWithin(m_hListen, kRealLimitMs);
+    int fd = AcceptWithin(m_Listen, kRealLimitMs);
     if (fd < 0) return Abandoned();
     a.Adopt(fd);
     if (a.Line() != "GET /connection.xml HTTP/1.1") problem("connection check request line");

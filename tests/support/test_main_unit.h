@@ -64,9 +64,9 @@ public:
     TestMainUnit(const TestMainUnit&) = delete;
     TestMainUnit& operator=(const TestMainUnit&) = delete;
 
-    int Port() const { return m_nPort; }
+    int Port() const { return m_Port; }
     // False when the unit's address and port could not be taken; the unit then never answers.
-    bool Listening() const { return m_hListen >= 0; }
+    bool Listening() const { return m_Listen >= 0; }
     void Join();
     // Stops waiting for connection A (when the PC is expected never to connect), then joins.
     void Abandon();
@@ -83,8 +83,8 @@ public:
 private:
     void Run();
     UnitConfig m_Config;
-    int m_hListen = -1;
-    int m_nPort = 0;
+    int m_Listen = -1;
+    int m_Port = 0;
     std::thread m_Thread;
 };
 

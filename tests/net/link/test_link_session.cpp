@@ -122,12 +122,12 @@ TEST(LinkSession, HeaderLinesByPhase) {
         m = CHttpMessage();
         session.ParseHeaderLine(std::string("Content-Length: ") + l.Value);
         EXPECT_EQ(m.m_nContentLength, l.Expected) << l.Value;
-        EXPECT_EQ(m.m_bBadContentLength, l.Bad) << l.Value;
+        EXPECT_EQ(m.m_BadContentLength, l.Bad) << l.Value;
     }
     m = CHttpMessage();
     session.ParseHeaderLine("Content-Length: ");
     EXPECT_EQ(m.m_nContentLength, -1);
-    EXPECT_FALSE(m.m_bBadContentLength);
+    EXPECT_FALSE(m.m_BadContentLength);
 
     session.m_nPhase = 3;
     std::string encoded = CTextCodec::EncodeBase64("7350");
