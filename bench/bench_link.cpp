@@ -57,7 +57,7 @@ void BM_LinkDownloadSession(benchmark::State& state) {
 BENCHMARK(BM_LinkDownloadSession)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LinkCipher(benchmark::State& state) {
-    net::CLinkCipher cipher;
+    net::LinkCipher cipher;
     net::LinkKey key{};
     cipher.KeyCreate(key);
     std::vector<uint8_t> block(static_cast<size_t>(state.range(0)));

@@ -9,7 +9,7 @@
 
 namespace net {
 
-struct CLinkCipher::Streams {
+struct LinkCipher::Streams {
     EVP_CIPHER_CTX* Send = nullptr;
     EVP_CIPHER_CTX* Recv = nullptr;
     ~Streams() {
@@ -43,10 +43,10 @@ void Apply(EVP_CIPHER_CTX* ctx, uint8_t* data, size_t length) {
 
 }  // namespace
 
-CLinkCipher::CLinkCipher() = default;
-CLinkCipher::~CLinkCipher() { KeyDestroy(); }
+LinkCipher::LinkCipher() = default;
+LinkCipher::~LinkCipher() { KeyDestroy(); }
 
-bool CLinkCipher::KeyCreate(LinkKey& key) {
+bool LinkCipher::KeyCreate(LinkKey& key) {
     KeyDestroy();
     size_t got = 0;
     while (got < key.size()) {
@@ -61,7 +61,7 @@ bool CLinkCipher::KeyCreate(LinkKey& key) {
     return Start(key, Side::Pc);
 }
 
-bool CLinkCipher::Start(const LinkKey& key, Side side) {
+bool LinkCipher::Start(const LinkKey& key, Side side) {
     KeyDestroy();
     auto streams = std::make_unique<Streams>();
     const uint8_t* pcToUnit = key.data() + 32;
@@ -73,15 +73,15 @@ bool CLinkCipher::Start(const LinkKey& key, Side side) {
     return true;
 }
 
-void CLinkCipher::KeyDestroy() { m_Streams.reset(); }  // EVP_CIPHER_CTX_free wipes the state
+void LinkCipher::KeyDestroy() { m_Streams.reset(); }  // EVP_CIPHER_CTX_free wipes the state
 
-bool CLinkCipher::Active() const { return m_Streams != nullptr; }
+bool LinkCipher::Active() const { return m_Streams != nullptr; }
 
-void CLinkCipher::SendEncrypt(uint8_t* data, size_t length) {
+void LinkCipher::SendEncrypt(uint8_t* data, size_t length) {
     if (m_Streams) Apply(m_Streams->Send, data, length);
 }
 
-void CLinkCipher::RecvDecrypt(uint8_t* data, size_t length) {
+void LinkCipher::RecvDecrypt(uint8_t* data, size_t length) {
     if (m_Streams) Apply(m_Streams->Recv, data, length);
 }
 

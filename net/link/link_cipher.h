@@ -19,16 +19,16 @@ namespace net {
 
 using LinkKey = std::array<uint8_t, 64>;
 
-class CLinkCipher : public SocketCipher {
+class LinkCipher : public SocketCipher {
 public:
     // Which end of the link this object is: the PC enciphers with the PC-to-unit stream and
     // deciphers with the unit-to-PC stream, the unit the other way round.
     enum class Side { Pc, Unit };
 
-    CLinkCipher();
-    ~CLinkCipher() override;
-    CLinkCipher(const CLinkCipher&) = delete;
-    CLinkCipher& operator=(const CLinkCipher&) = delete;
+    LinkCipher();
+    ~LinkCipher() override;
+    LinkCipher(const LinkCipher&) = delete;
+    LinkCipher& operator=(const LinkCipher&) = delete;
 
     // Fills `key` with a new key from the system's random source and starts both streams for the
     // PC side. False (and the cipher stopped) when no random bytes or no cipher context could be had.

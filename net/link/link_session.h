@@ -123,7 +123,7 @@ public:
     int m_bSlow = 0;
     int m_bFw501 = 0;
     LinkKey m_Key{};
-    CLinkCipher m_Cipher;
+    LinkCipher m_Cipher;
 
 private:
     std::string WorkPath(const std::string& name) const;

@@ -198,8 +198,8 @@ void TestMainUnit::Run() {
     if (!a.Line().empty()) problem("connection check not ended by an empty line");
     net::LinkKey key{};
     if (!HexKey(KeyHex, key)) return problem("key is not 128 upper-case hexadecimal digits");
-    net::CLinkCipher cipher;
-    cipher.Start(key, net::CLinkCipher::Side::Unit);
+    net::LinkCipher cipher;
+    cipher.Start(key, net::LinkCipher::Side::Unit);
     a.SetCipher(&cipher, net::kCipherBoth);
 
     // The reply, enciphered.

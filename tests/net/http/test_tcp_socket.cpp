@@ -102,10 +102,10 @@ TEST(TcpSocket, SendLineAddsCrLf) {
 
 TEST(TcpSocket, CipherModesPerSocket) {
     LoopbackPair pair;
-    CLinkCipher pc, unit;
+    LinkCipher pc, unit;
     LinkKey key{};
     ASSERT_TRUE(pc.KeyCreate(key));
-    ASSERT_TRUE(unit.Start(key, CLinkCipher::Side::Unit));
+    ASSERT_TRUE(unit.Start(key, LinkCipher::Side::Unit));
 
     // Mode 1: the PC's send goes out plain while its receive still deciphers.
     pair.client.SetCipher(&pc, kCipherSendPlain);

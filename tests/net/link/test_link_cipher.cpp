@@ -10,7 +10,7 @@
 namespace net {
 namespace {
 
-std::string Apply(CLinkCipher& cipher, bool send, std::string bytes) {
+std::string Apply(LinkCipher& cipher, bool send, std::string bytes) {
     auto* data = reinterpret_cast<uint8_t*>(bytes.data());
     if (send)
         cipher.SendEncrypt(data, bytes.size());
@@ -26,23 +26,23 @@ TEST(LinkCipher, KeyLayoutFollowsTheChaCha20Definition) {
     for (int i = 0; i < 32; ++i) key[i] = static_cast<uint8_t>(i);
     const uint8_t pcToUnit[16] = {1, 0, 0, 0, 0, 0, 0, 0x09, 0, 0, 0, 0x4a, 0, 0, 0, 0};
     std::memcpy(key.data() + 32, pcToUnit, 16);
-    CLinkCipher pc;
-    ASSERT_TRUE(pc.Start(key, CLinkCipher::Side::Pc));
+    LinkCipher pc;
+    ASSERT_TRUE(pc.Start(key, LinkCipher::Side::Pc));
     std::string stream = Apply(pc, true, std::string(16, '\0'));
     const uint8_t expected[16] = {0x10, 0xf1, 0xe7, 0xe4, 0xd1, 0x3b, 0x59, 0x15,
                                   0x50, 0x0f, 0xdd, 0x1f, 0xa3, 0x20, 0x71, 0xc4};
     EXPECT_EQ(std::memcmp(stream.data(), expected, 16), 0);
     // The unit deciphers what the PC sent with the same stream (bytes 32-47).
-    CLinkCipher unit;
-    ASSERT_TRUE(unit.Start(key, CLinkCipher::Side::Unit));
+    LinkCipher unit;
+    ASSERT_TRUE(unit.Start(key, LinkCipher::Side::Unit));
     EXPECT_EQ(Apply(unit, false, stream), std::string(16, '\0'));
 }
 
 TEST(LinkCipher, DirectionsAreSeparateContinuousStreams) {
     LinkKey key{};
-    CLinkCipher pc, unit;
+    LinkCipher pc, unit;
     ASSERT_TRUE(pc.KeyCreate(key));
-    ASSERT_TRUE(unit.Start(key, CLinkCipher::Side::Unit));
+    ASSERT_TRUE(unit.Start(key, LinkCipher::Side::Unit));
     std::string text = "GET /dset-000.txt HTTP/1.1\r\nHost: unit\r\n\r\n";
     // Enciphered in one block, deciphered one byte at a time: the same stream.
     std::string wire = Apply(pc, true, text);
@@ -57,7 +57,7 @@ TEST(LinkCipher, DirectionsAreSeparateContinuousStreams) {
 
 TEST(LinkCipher, OneByteTwiceOrSkippedCorruptsTheRest) {
     LinkKey key{};
-    CLinkCipher pc;
+    LinkCipher pc;
     ASSERT_TRUE(pc.KeyCreate(key));
     std::string text(200, 'x');
     std::string wire = Apply(pc, true, text);
@@ -66,8 +66,8 @@ TEST(LinkCipher, OneByteTwiceOrSkippedCorruptsTheRest) {
         int Extra;  // bytes passed through the receiving stream beyond the wire (+1) or missed (-1)
     } cases[] = {{"deciphered twice", 1}, {"skipped", -1}};
     for (const Case& c : cases) {
-        CLinkCipher unit;
-        ASSERT_TRUE(unit.Start(key, CLinkCipher::Side::Unit));
+        LinkCipher unit;
+        ASSERT_TRUE(unit.Start(key, LinkCipher::Side::Unit));
         std::string head = Apply(unit, false, wire.substr(0, 10));
         EXPECT_EQ(head, text.substr(0, 10));
         if (c.Extra > 0) Apply(unit, false, wire.substr(10, 1));  // byte 10 a second time below
@@ -80,7 +80,7 @@ TEST(LinkCipher, OneByteTwiceOrSkippedCorruptsTheRest) {
 
 TEST(LinkCipher, EveryKeyIsNewAndStoppedCipherPassesBytes) {
     LinkKey first{}, second{};
-    CLinkCipher a, b;
+    LinkCipher a, b;
     ASSERT_TRUE(a.KeyCreate(first));
     ASSERT_TRUE(b.KeyCreate(second));
     EXPECT_NE(first, second);

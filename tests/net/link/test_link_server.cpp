@@ -69,8 +69,8 @@ protected:
         EXPECT_TRUE(session.m_Cipher.KeyCreate(session.m_Key));
         session.m_pAcceptedSocket->SetCipher(&session.m_Cipher, kCipherBoth);
         session.m_pMessage = std::make_unique<CHttpMessage>();
-        CLinkCipher unitCipher;
-        unitCipher.Start(session.m_Key, CLinkCipher::Side::Unit);
+        LinkCipher unitCipher;
+        unitCipher.Start(session.m_Key, LinkCipher::Side::Unit);
 
         std::string received;
         int port = session.m_pListenSocket->GetLocalPort();

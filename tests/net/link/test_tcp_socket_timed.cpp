@@ -28,11 +28,11 @@ private:
 struct TimedPair {
     CTimedSocket listener, pc;
     CTcpSocket unit;
-    CLinkCipher pcCipher, unitCipher;
+    LinkCipher pcCipher, unitCipher;
     TimedPair() {
         LinkKey key{};
         EXPECT_TRUE(pcCipher.KeyCreate(key));
-        EXPECT_TRUE(unitCipher.Start(key, CLinkCipher::Side::Unit));
+        EXPECT_TRUE(unitCipher.Start(key, LinkCipher::Side::Unit));
         EXPECT_EQ(listener.Create(), 1);
         EXPECT_EQ(listener.BindListen(0, 1, "127.0.0.1"), 1);
         EXPECT_EQ(unit.Create(), 1);
