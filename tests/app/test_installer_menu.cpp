@@ -202,7 +202,7 @@ TEST_F(InstallerMenuTest, FailedFileBuildingStartsNoDownload) {
             driver.Answer("主装置データダウンロード確認", platform::kAnswerOk);
         } else {
             driver.Then("短縮データダウンロード確認", [](QWidget* range) {
-                ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(0));
+                ClickControl(range, SpeedDialRangeDialog::CheckBoxId(0));
                 ClickControl(range, IDOK);
             });
         }

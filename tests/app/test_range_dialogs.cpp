@@ -20,7 +20,7 @@ protected:
     }
 };
 
-std::unique_ptr<CSpeedDialRangeDlg> MakeDialog(bool remote) {
+std::unique_ptr<SpeedDialRangeDialog> MakeDialog(bool remote) {
     if (remote) return std::make_unique<CRemoteDownloadRangeDlg>();
     return std::make_unique<CDownloadRangeDlg>();
 }
@@ -47,14 +47,14 @@ TEST_F(RangeDialogTest, ClicksToggleFlagsAndOkNeedsOne) {
         for (const ChoiceCase& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + (remote ? " (remote)" : ""));
             for (int32_t& flag : g_SpeedDialSendSelection) flag = 0;
-            std::unique_ptr<CSpeedDialRangeDlg> dialog = MakeDialog(remote);
+            std::unique_ptr<SpeedDialRangeDialog> dialog = MakeDialog(remote);
             const std::string title = dialog->windowTitle().toStdString();
             std::vector<int> expected(kSpeedDialSendFlags, 0);
             for (int flag : c.Clicked) expected[flag] ^= 1;
             int result = -1;
             ModalDriver driver;
             driver.Then(title, [&](QWidget* w) {
-                for (int flag : c.Clicked) ClickControl(w, CSpeedDialRangeDlg::CheckBoxId(flag));
+                for (int flag : c.Clicked) ClickControl(w, SpeedDialRangeDialog::CheckBoxId(flag));
                 ClickControl(w, IDOK);
             });
             if (!c.Accepted) {

@@ -56,7 +56,7 @@ TEST_F(StatusWindowTest, ProgressMessagesMoveTheBar) {
     for (const ProgressCase& c : cases) {
         SCOPED_TRACE(c.Name);
         for (int which = 0; which < 2; ++which) {
-            std::unique_ptr<CProgressWindow> window;
+            std::unique_ptr<ProgressWindow> window;
             if (which == 0) {
                 auto transfer = std::make_unique<CTransferProgressDlg>();
                 transfer->SetKind(1, 0);

@@ -228,8 +228,8 @@ inline void ExpectDownloadedSettings(const testunit::TestMainUnit& unit, const s
 inline std::function<void(ModalDriver&)> ChooseFirstRangeAndBook(const std::string& title) {
     return [title](ModalDriver& driver) {
         driver.Then(title, [](QWidget* range) {
-            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(0));
-            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(20));
+            ClickControl(range, SpeedDialRangeDialog::CheckBoxId(0));
+            ClickControl(range, SpeedDialRangeDialog::CheckBoxId(20));
             ClickControl(range, IDOK);
         });
     };
