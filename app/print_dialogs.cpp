@@ -68,7 +68,7 @@ CPrintTypeDlg::CPrintTypeDlg(QWidget* parent)
         const int mode = b.Mode;
         connect(AddButton(this, layout, b.Id, b.Caption), &QPushButton::clicked, this, [this, mode] { Print(mode); });
     }
-    connect(AddButton(this, layout, 2, "戻る"), &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(AddButton(this, layout, IDCANCEL, "戻る"), &QPushButton::clicked, this, [this] { OnCancel(); });
     OnInitDialog();
 }
 
