@@ -9,12 +9,12 @@
 #include "app/menu_dialog.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    SetDialogId(this, 100);
+    SetDialogId(this, ids::about::kDialog);
     setWindowTitle(QStringLiteral("Tallowinのﾊﾞｰｼﾞｮﾝ情報"));
     setWindowIcon(AppIcon());
 
     auto* icon = new QLabel(this);
-    SetControlId(icon, 128);
+    SetControlId(icon, ids::about::kIcon);
     icon->setPixmap(AppIcon().pixmap(32, 32));
     auto* text = new QLabel(QStringLiteral("Tallowin Version 1.0"), this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -20,7 +20,7 @@ int32_t g_OnlineMode = 0;
 
 namespace {
 
-std::atomic<int> s_operations{0};
+std::atomic<int> g_Operations{0};
 
 }  // namespace
 
@@ -93,8 +93,8 @@ std::unique_lock<RequestLock> LockRequestFromGui(RequestLock& lock) {
     return held;
 }
 
-OperationScope::OperationScope() { ++s_operations; }
-OperationScope::~OperationScope() { --s_operations; }
-bool OperationRunning() { return s_operations.load() > 0; }
+OperationScope::OperationScope() { ++g_Operations; }
+OperationScope::~OperationScope() { --g_Operations; }
+bool OperationRunning() { return g_Operations.load() > 0; }
 
 void PumpPendingEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }

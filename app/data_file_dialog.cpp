@@ -18,16 +18,16 @@ struct KindButton {
 };
 
 const KindButton kKindButtons[] = {
-    {2552, "データ設定", 0, &CDataFileDlg::OnSettingFile},
-    {2553, "ﾜﾝﾀｯﾁ・内線ﾜﾝﾀｯﾁ・ﾎﾞｯｸｽ・\nマルチマボタン設定ファイル", 3, &CDataFileDlg::OnKeyFile},
-    {2554, "電話帳ファイル", 1, &CDataFileDlg::OnPhoneBookFile},
-    {2555, "内線電話帳ファイル", 2, &CDataFileDlg::OnExtensionBookFile},
+    {ids::data_file::kSettingFile, "データ設定", 0, &CDataFileDlg::OnSettingFile},
+    {ids::data_file::kKeyFile, "ﾜﾝﾀｯﾁ・内線ﾜﾝﾀｯﾁ・ﾎﾞｯｸｽ・\nマルチマボタン設定ファイル", 3, &CDataFileDlg::OnKeyFile},
+    {ids::data_file::kPhoneBookFile, "電話帳ファイル", 1, &CDataFileDlg::OnPhoneBookFile},
+    {ids::data_file::kExtensionBookFile, "内線電話帳ファイル", 2, &CDataFileDlg::OnExtensionBookFile},
 };
 
 }  // namespace
 
 CDataFileDlg::CDataFileDlg(QWidget* parent) : QDialog(parent) {
-    SetDialogId(this, 378);
+    SetDialogId(this, ids::data_file::kDialog);
     setWindowTitle(QStringLiteral("ファイル選択"));
     setWindowIcon(AppIcon());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

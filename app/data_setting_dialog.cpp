@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kFileReadId = 1294, kFileSaveId = 1295, kDetailSettingId = 1077;
-constexpr int kErrorTextId = 2568;
 constexpr char kIndexPage[] = "hoshu.html";
 constexpr char kPageTarget[] = "dlltest.dll";
 
@@ -88,7 +86,7 @@ std::string DefaultDocumentRoot() {
 // ---- Error dialog
 
 CErrorDlg::CErrorDlg(QWidget* parent) : QDialog(parent) {
-    SetDialogId(this, 388);
+    SetDialogId(this, ids::error_dialog::kDialog);
     setWindowTitle(QStringLiteral("エラー"));
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -98,7 +96,7 @@ CErrorDlg::CErrorDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     icon->setFixedSize(32, 32);
     m_Text = new QLabel(this);
-    SetControlId(m_Text, kErrorTextId);
+    SetControlId(m_Text, ids::error_dialog::kText);
     m_Text->setAlignment(Qt::AlignCenter);
     m_Text->setWordWrap(true);
     m_Text->setTextFormat(Qt::PlainText);
@@ -147,13 +145,13 @@ void ErrorDialogWarnings::PostWarning(const std::string& text) {
 // ---- Data-setting dialog
 
 CDataSettingDlg::CDataSettingDlg(QWidget* parent) : QDialog(parent) {
-    SetDialogId(this, 222);
+    SetDialogId(this, ids::data_setting::kDialog);
     setWindowTitle(QStringLiteral("メニュー選択"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    m_FileReadButton = AddButton(this, kFileReadId, "ファイルデータ読込", 115, 25);
-    m_FileSaveButton = AddButton(this, kFileSaveId, "ファイルデータ保存", 115, 25);
-    m_DetailButton = AddButton(this, kDetailSettingId, "詳細設定", 115, 25);
+    m_FileReadButton = AddButton(this, ids::data_setting::kFileRead, "ファイルデータ読込", 115, 25);
+    m_FileSaveButton = AddButton(this, ids::data_setting::kFileSave, "ファイルデータ保存", 115, 25);
+    m_DetailButton = AddButton(this, ids::data_setting::kDetailSetting, "詳細設定", 115, 25);
     m_BackButton = AddButton(this, IDCANCEL, "戻る", 60, 20);
     connect(m_FileReadButton, &QPushButton::clicked, this, &CDataSettingDlg::OnFileRead);
     connect(m_FileSaveButton, &QPushButton::clicked, this, &CDataSettingDlg::OnFileSave);
@@ -179,7 +177,7 @@ CDataSettingDlg::CDataSettingDlg(QWidget* parent) : QDialog(parent) {
 }
 
 CDataSettingDlg::~CDataSettingDlg() {
-    if (m_pServer) m_pServer->Stop();
+    if (m_Server) m_Server->Stop();
 }
 
 void CDataSettingDlg::OnInitDialog() {
@@ -220,12 +218,12 @@ bool CDataSettingDlg::StartServer() {
         platform::ShowErrorBox("\nサーバの起動に失敗しました。\n");
         return false;
     }
-    m_pServer = std::move(server);
+    m_Server = std::move(server);
     return true;
 }
 
 void CDataSettingDlg::OnDetailSetting() {
-    if (!m_pServer || !m_pServer->IsRunning()) {
+    if (!m_Server || !m_Server->IsRunning()) {
         std::optional<uint64_t> available = platform::AvailableMemoryBytes();
         if (available && *available < kServerMemoryBytes) {
             platform::ShowErrorBox("\nメモリ不足のため、\nサーバが起動できませんでした。\n");
@@ -239,8 +237,8 @@ void CDataSettingDlg::OnDetailSetting() {
 }
 
 int CDataSettingDlg::OpenBrowser() {
-    if (!m_pServer) return 1;
-    const std::string url = m_pServer->StartUrl();
+    if (!m_Server) return 1;
+    const std::string url = m_Server->StartUrl();
     if (platform::ScopedWaitCursor wait; platform::OpenUrlInBrowser(url)) return 1;
     platform::ShowErrorBox(kBrowserFailedText + url + "\n");
     return 0;
@@ -251,18 +249,18 @@ void CDataSettingDlg::OnCancel() {
     m_Closing = true;
     {
         auto held = LockRequestFromGui(Lock());
-        if (m_pServer) {
+        if (m_Server) {
             // The workers end on their own once the server stops (one waiting for the lock gives
             // up); meanwhile the GUI keeps running, so a warning they post is still shown.
             std::atomic<bool> stopped{false};
             std::thread stopper;
             try {
                 stopper = std::thread([this, &stopped] {
-                    m_pServer->Stop();
+                    m_Server->Stop();
                     stopped = true;
                 });
             } catch (const std::system_error&) {
-                m_pServer->Stop();  // no thread to spare: stopped here, without pumping
+                m_Server->Stop();  // no thread to spare: stopped here, without pumping
                 stopped = true;
             }
             while (!stopped) {
@@ -271,7 +269,7 @@ void CDataSettingDlg::OnCancel() {
             }
             if (stopper.joinable()) stopper.join();
             PumpPendingEvents();  // the warnings posted just before the last worker ended
-            m_pServer.reset();
+            m_Server.reset();
         }
         if (g_PhoneBookDuplicateCheck == 1) SyncSpeedDialCopies(1);
     }

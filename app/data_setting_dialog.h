@@ -73,7 +73,7 @@ public:
     int OpenBrowser();
 
     // The running server, or nullptr before a start and after a failed one.
-    net::CEasyHttpServer* Server() const { return m_pServer.get(); }
+    net::CEasyHttpServer* Server() const { return m_Server.get(); }
 
     // Escape and the close box come here.
     void reject() override;
@@ -87,7 +87,7 @@ private:
     RequestLock& Lock();
 
     ErrorDialogWarnings m_Warnings;  // outlives the server, which refers to it
-    std::unique_ptr<net::CEasyHttpServer> m_pServer;
+    std::unique_ptr<net::CEasyHttpServer> m_Server;
     QPushButton* m_FileReadButton = nullptr;
     QPushButton* m_FileSaveButton = nullptr;
     QPushButton* m_DetailButton = nullptr;

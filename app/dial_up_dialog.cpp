@@ -30,11 +30,6 @@
 
 namespace {
 
-constexpr int kDestinationId = 2661;
-constexpr int kAreaCodeId = 2653;
-constexpr int kPhoneId = 1298;
-constexpr int kEntryId = 2662;
-constexpr int kDialId = 2660;
 
 constexpr const char* kErrorCaption = "エラー";
 constexpr const char* kNoEntryText = "接続先が登録されていません。\nﾀﾞｲﾔﾙｱｯﾌﾟ接続を追加して下さい。";
@@ -182,24 +177,24 @@ std::string DialledNumber(const std::string& areaCode, const std::string& phone)
 }  // namespace
 
 CDialUpDlg::CDialUpDlg(platform::DialUpControl& control, QWidget* parent) : QDialog(parent), m_Ras1(control) {
-    SetDialogId(this, 353);
+    SetDialogId(this, ids::dial_up::kDialog);
     setWindowTitle(QStringLiteral("発信先選択"));
 
-    m_NameEdit = ReadOnlyField(this, kDestinationId);
-    m_AreaCodeEdit = ReadOnlyField(this, kAreaCodeId);
-    m_PhoneEdit = ReadOnlyField(this, kPhoneId);
+    m_NameEdit = ReadOnlyField(this, ids::dial_up::kDestination);
+    m_AreaCodeEdit = ReadOnlyField(this, ids::dial_up::kAreaCode);
+    m_PhoneEdit = ReadOnlyField(this, ids::dial_up::kPhone);
     const int wide = fontMetrics().horizontalAdvance(QString(24, QChar(0x3042))) / 2 + 16;
     m_NameEdit->setMinimumWidth(wide);
     m_AreaCodeEdit->setFixedWidth(wide / 3);
     m_EntryCombo = new QComboBox(this);
-    SetControlId(m_EntryCombo, kEntryId);
+    SetControlId(m_EntryCombo, ids::dial_up::kEntry);
     m_EntryCombo->setEditable(true);
     m_EntryCombo->setInsertPolicy(QComboBox::NoInsert);
     m_EntryCombo->setMinimumWidth(wide);
     connect(m_EntryCombo, &QComboBox::currentIndexChanged, this, &CDialUpDlg::OnEntryChanged);
 
     m_DialButton = new QPushButton(QStringLiteral("発信"), this);
-    SetControlId(m_DialButton, kDialId);
+    SetControlId(m_DialButton, ids::dial_up::kDial);
     m_DialButton->setDefault(true);
     connect(m_DialButton, &QPushButton::clicked, this, &CDialUpDlg::OnDial);
     auto* back = new QPushButton(QStringLiteral("戻る"), this);

@@ -27,11 +27,11 @@
 
 namespace {
 
-constexpr int kExitId = 1076, kDataSettingId = 1077, kUnitUploadId = 1080, kPrintId = 1081,
-              kUserInfoId = 1082, kSpeedUploadId = 1083, kUnitDownloadId = 2132,
-              kSpeedDownloadId = 2133;
-constexpr int kMenuButtons[] = {kExitId,       kDataSettingId, kUnitUploadId,   kPrintId,
-                                kUserInfoId,   kSpeedUploadId, kUnitDownloadId, kSpeedDownloadId};
+namespace unit_menu = ids::unit_menu;
+
+constexpr int kMenuButtons[] = {unit_menu::kExit,         unit_menu::kDataSetting,  unit_menu::kUnitUpload,
+                                unit_menu::kPrint,        unit_menu::kUserInfo,     unit_menu::kSpeedUpload,
+                                unit_menu::kUnitDownload, unit_menu::kSpeedDownload};
 
 QPushButton* AddButton(QWidget* parent, int id, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
@@ -60,13 +60,13 @@ LinkSessionPort& Session(QWidget* owner) {
 }
 
 void RunCommonDialogs(QWidget* menu, int id) {
-    if (id == kDataSettingId) {
+    if (id == unit_menu::kDataSetting) {
         g_DataFileKind = 0;
         if (DataSettingRunner()) DataSettingRunner()(menu);
-    } else if (id == kPrintId) {
+    } else if (id == unit_menu::kPrint) {
         CPrintSelectDlg dialog(menu);
         dialog.exec();
-    } else if (id == kUserInfoId) {
+    } else if (id == unit_menu::kUserInfo) {
         CUserInfoDlg dialog(menu);
         dialog.exec();
     }
@@ -97,16 +97,16 @@ void AddMenuGroups(QWidget* dialog, QVBoxLayout* layout, const std::array<const 
                                 const char* notice) {
     auto* common = new QGroupBox(QStringLiteral("共通設定項目"), dialog);
     auto* commonLayout = new QVBoxLayout(common);
-    commonLayout->addWidget(AddButton(common, kUserInfoId, "ユーザー情報設定"));
-    commonLayout->addWidget(AddButton(common, kPrintId, "システムデータシート印刷"));
+    commonLayout->addWidget(AddButton(common, unit_menu::kUserInfo, "ユーザー情報設定"));
+    commonLayout->addWidget(AddButton(common, unit_menu::kPrint, "システムデータシート印刷"));
     layout->addWidget(common);
 
     auto* transfers = new QGroupBox(QStringLiteral("データ通信項目"), dialog);
     auto* grid = new QGridLayout(transfers);
-    grid->addWidget(AddButton(transfers, kUnitUploadId, labels[0]), 0, 0);
-    grid->addWidget(AddButton(transfers, kUnitDownloadId, labels[1]), 0, 1);
-    grid->addWidget(AddButton(transfers, kSpeedUploadId, labels[2]), 2, 0);
-    grid->addWidget(AddButton(transfers, kSpeedDownloadId, labels[3]), 2, 1);
+    grid->addWidget(AddButton(transfers, unit_menu::kUnitUpload, labels[0]), 0, 0);
+    grid->addWidget(AddButton(transfers, unit_menu::kUnitDownload, labels[1]), 0, 1);
+    grid->addWidget(AddButton(transfers, unit_menu::kSpeedUpload, labels[2]), 2, 0);
+    grid->addWidget(AddButton(transfers, unit_menu::kSpeedDownload, labels[3]), 2, 1);
     for (int row : {1, 3}) {
         grid->addWidget(new QLabel(QStringLiteral("（主装置→ＰＣへデータ取得）"), transfers), row, 0);
         grid->addWidget(new QLabel(QStringLiteral("（ＰＣ→主装置へデータ書込）"), transfers), row, 1);
@@ -119,8 +119,8 @@ void AddMenuGroups(QWidget* dialog, QVBoxLayout* layout, const std::array<const 
 
     auto* setting = new QGroupBox(QStringLiteral("データ設定・短縮設定項目"), dialog);
     auto* settingLayout = new QHBoxLayout(setting);
-    settingLayout->addWidget(AddButton(setting, kDataSettingId, "データ設定"));
-    settingLayout->addWidget(AddButton(setting, kExitId, "終了"));
+    settingLayout->addWidget(AddButton(setting, unit_menu::kDataSetting, "データ設定"));
+    settingLayout->addWidget(AddButton(setting, unit_menu::kExit, "終了"));
     layout->addWidget(setting);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -132,8 +132,8 @@ std::function<void(QWidget* parent)>& DataSettingRunner() {
     return runner;
 }
 
-CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : CMenuDialog(parent) {
-    SetDialogId(this, 102);
+CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : MenuDialog(parent) {
+    SetDialogId(this, unit_menu::kInstallerDialog);
     setWindowTitle(QStringLiteral("工事者用メニュー"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
@@ -144,19 +144,19 @@ CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : CMenuDialog(parent) {
         "データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［短縮データアップロ"
         "ード］を行わずに編集、データダウンロードを行うと主装置側の内線番号が初期化されたり、内線名称が変更"
         "されたりしますので注意してください。");
-    AddHiddenRadios(this, layout, 2564, 2565);
+    AddHiddenRadios(this, layout, unit_menu::kInstallerAllowDuplicates, unit_menu::kInstallerDenyDuplicates);
 
     auto wire = [this](int id, void (CInstallerMenuDlg::*handler)()) {
         connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this, handler);
     };
-    wire(kDataSettingId, &CInstallerMenuDlg::OnDataSetting);
-    wire(kPrintId, &CInstallerMenuDlg::OnPrint);
-    wire(kUserInfoId, &CInstallerMenuDlg::OnUserInfo);
-    wire(kUnitUploadId, &CInstallerMenuDlg::OnMainUnitUpload);
-    wire(kUnitDownloadId, &CInstallerMenuDlg::OnMainUnitDownload);
-    wire(kSpeedUploadId, &CInstallerMenuDlg::OnSpeedDialUpload);
-    wire(kSpeedDownloadId, &CInstallerMenuDlg::OnSpeedDialDownload);
-    connect(FindControl<QPushButton>(this, kExitId), &QPushButton::clicked, this,
+    wire(unit_menu::kDataSetting, &CInstallerMenuDlg::OnDataSetting);
+    wire(unit_menu::kPrint, &CInstallerMenuDlg::OnPrint);
+    wire(unit_menu::kUserInfo, &CInstallerMenuDlg::OnUserInfo);
+    wire(unit_menu::kUnitUpload, &CInstallerMenuDlg::OnMainUnitUpload);
+    wire(unit_menu::kUnitDownload, &CInstallerMenuDlg::OnMainUnitDownload);
+    wire(unit_menu::kSpeedUpload, &CInstallerMenuDlg::OnSpeedDialUpload);
+    wire(unit_menu::kSpeedDownload, &CInstallerMenuDlg::OnSpeedDialDownload);
+    connect(FindControl<QPushButton>(this, unit_menu::kExit), &QPushButton::clicked, this,
             [this] { done(1); });
     OnInitDialog();
 }
@@ -164,15 +164,16 @@ CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : CMenuDialog(parent) {
 void CInstallerMenuDlg::OnInitDialog() {
     setWindowIcon(AppIcon());
     if (g_OnlineMode == 0) {
-        for (int id : {kUnitUploadId, kUnitDownloadId, kSpeedDownloadId, kSpeedUploadId}) {
+        for (int id : {unit_menu::kUnitUpload, unit_menu::kUnitDownload, unit_menu::kSpeedDownload,
+                       unit_menu::kSpeedUpload}) {
             FindControl<QPushButton>(this, id)->setEnabled(false);
         }
     }
 }
 
-void CInstallerMenuDlg::OnDataSetting() { RunCommonDialogs(this, kDataSettingId); }
-void CInstallerMenuDlg::OnPrint() { RunCommonDialogs(this, kPrintId); }
-void CInstallerMenuDlg::OnUserInfo() { RunCommonDialogs(this, kUserInfoId); }
+void CInstallerMenuDlg::OnDataSetting() { RunCommonDialogs(this, unit_menu::kDataSetting); }
+void CInstallerMenuDlg::OnPrint() { RunCommonDialogs(this, unit_menu::kPrint); }
+void CInstallerMenuDlg::OnUserInfo() { RunCommonDialogs(this, unit_menu::kUserInfo); }
 
 void CInstallerMenuDlg::EnableButtons(bool enable) {
     for (int id : kMenuButtons) FindControl<QPushButton>(this, id)->setEnabled(enable);
@@ -223,7 +224,7 @@ void CInstallerMenuDlg::RunTransfer(int kind, int buttonId, bool setPosition,
 void CInstallerMenuDlg::OnMainUnitUpload() {
     if (!Confirm("\n主装置データアップロードを開始します。\n", "主装置データアップロード確認")) return;
     RunTransfer(
-        1, kUnitUploadId, true, nullptr, [this] { return Session(this).ReceiveUnitData(0); },
+        1, unit_menu::kUnitUpload, true, nullptr, [this] { return Session(this).ReceiveUnitData(0); },
         PostProcessUnitUpload, "\n主装置データアップロードが正常に終了しました。\n",
         "主装置データアップロードの終了");
 }
@@ -247,12 +248,12 @@ void CInstallerMenuDlg::OnMainUnitDownload() {
     }
     if (!built) {
         SetContentsEnabled(true);
-        FindControl<QPushButton>(this, kUnitDownloadId)->setFocus();
+        FindControl<QPushButton>(this, unit_menu::kUnitDownload)->setFocus();
         platform::ShowErrorBox(kBuildErrorText);
         return;
     }
     RunTransfer(
-        2, kUnitDownloadId, false, nullptr,
+        2, unit_menu::kUnitDownload, false, nullptr,
         [this] {
             int result = Session(this).SendUnitData(0);
             SetContentsEnabled(true);
@@ -265,7 +266,7 @@ void CInstallerMenuDlg::OnMainUnitDownload() {
 void CInstallerMenuDlg::OnSpeedDialUpload() {
     if (!Confirm("\n短縮データアップロードを開始します。\n", "短縮データアップロード確認")) return;
     RunTransfer(
-        3, kSpeedUploadId, true, nullptr, [this] { return Session(this).ReceiveSpeedDialData(); },
+        3, unit_menu::kSpeedUpload, true, nullptr, [this] { return Session(this).ReceiveSpeedDialData(); },
         PostProcessSpeedDialUpload, "\n短縮データアップロードが正常に終了しました。\n",
         "短縮データアップロードの終了");
 }
@@ -277,7 +278,7 @@ void CInstallerMenuDlg::OnSpeedDialDownload() {
         if (range.exec() != IDOK) return;
     }
     RunTransfer(
-        4, kSpeedDownloadId, true,
+        4, unit_menu::kSpeedDownload, true,
         [this] { return BuildDownloadFiles(Session(this), true, false); },
         [this] { return Session(this).SendSpeedDialData(); }, nullptr,
         "\n短縮データダウンロードが正常に終了しました。\n", "短縮データダウンロードの終了");
@@ -294,21 +295,21 @@ struct RemoteConfirmation {
     const char* Title;
 };
 constexpr RemoteConfirmation kRemoteConfirmations[] = {
-    {kUnitUploadId, kRemoteUnitUpload, "\nリモート主装置データアップロードを開始します。\n",
+    {unit_menu::kUnitUpload, kRemoteUnitUpload, "\nリモート主装置データアップロードを開始します。\n",
      "リモート主装置データアップロード確認"},
-    {kUnitDownloadId, kRemoteUnitDownload,
+    {unit_menu::kUnitDownload, kRemoteUnitDownload,
      "\nリモート主装置データダウンロードを開始します。\n主装置側の短縮データ以外の設定内容が変更"
      "されます。\n\n【ＯＫ】ボタンをクリックすると主装置のデータ設定が変更されます。\nボタンをクリッ"
      "クする前にもう一度確認してからクリックしてください。",
      "リモート主装置データダウンロード確認"},
-    {kSpeedUploadId, kRemoteSpeedDialUpload, "\nリモート短縮データアップロードを開始します。\n",
+    {unit_menu::kSpeedUpload, kRemoteSpeedDialUpload, "\nリモート短縮データアップロードを開始します。\n",
      "リモート短縮データアップロード確認"},
 };
 
 }  // namespace
 
-CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : CMenuDialog(parent) {
-    SetDialogId(this, 379);
+CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : MenuDialog(parent) {
+    SetDialogId(this, unit_menu::kRemoteDialog);
     setWindowTitle(QStringLiteral("ＰＣリモートメニュー"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
@@ -319,20 +320,20 @@ CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : CMenuDialog(parent) {
         "［リモート短縮データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［リモー"
         "ト短縮データアップロード］を行わずに編集、データダウンロードを行うと主装置側の内線番号が初期化され"
         "たり、内線名称が変更されたりしますので注意してください。");
-    AddHiddenRadios(this, layout, 2563, 2564);
+    AddHiddenRadios(this, layout, unit_menu::kRemoteAllowDuplicates, unit_menu::kRemoteDenyDuplicates);
 
     for (const RemoteConfirmation& entry : kRemoteConfirmations) {
         int id = entry.Id;
         connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this,
                 [this, id] { OnRemoteTransfer(id); });
     }
-    connect(FindControl<QPushButton>(this, kSpeedDownloadId), &QPushButton::clicked, this,
+    connect(FindControl<QPushButton>(this, unit_menu::kSpeedDownload), &QPushButton::clicked, this,
             &CRemoteMenuDlg::OnRemoteSpeedDialDownload);
-    for (int id : {kDataSettingId, kPrintId, kUserInfoId}) {
+    for (int id : {unit_menu::kDataSetting, unit_menu::kPrint, unit_menu::kUserInfo}) {
         connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this,
                 [this, id] { RunCommonDialogs(this, id); });
     }
-    connect(FindControl<QPushButton>(this, kExitId), &QPushButton::clicked, this,
+    connect(FindControl<QPushButton>(this, unit_menu::kExit), &QPushButton::clicked, this,
             [this] { done(1); });
     OnInitDialog();
 }

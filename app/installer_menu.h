@@ -12,7 +12,7 @@ class QPushButton;
 // data-file kind.
 std::function<void(QWidget* parent)>& DataSettingRunner();
 
-class CInstallerMenuDlg : public CMenuDialog {
+class CInstallerMenuDlg : public MenuDialog {
     Q_OBJECT
 public:
     explicit CInstallerMenuDlg(QWidget* parent = nullptr);
@@ -35,7 +35,7 @@ private:
     void EnableButtons(bool enable);
 };
 
-class CRemoteMenuDlg : public CMenuDialog {
+class CRemoteMenuDlg : public MenuDialog {
     Q_OBJECT
 public:
     explicit CRemoteMenuDlg(QWidget* parent = nullptr);

@@ -20,15 +20,6 @@
 
 namespace {
 
-constexpr int kMainUnitSettingId = 1134;
-constexpr int kFileCreationId = 1135;
-constexpr int kRemoteServiceId = 1010;
-constexpr int kExitId = 1133;
-constexpr int kVersionId = 2503;
-constexpr int kUnitVersionsId = 2504;
-constexpr int kHostId = 2550;
-constexpr int kPortId = 2548;
-constexpr int kAddressControlId = 2547;
 constexpr int kUnitPort = 9000;
 
 // A signed integer read as the dialog data exchange reads it: leading digits, 0 when none.
@@ -54,19 +45,19 @@ MenuLinks& GetMenuLinks() {
     return links;
 }
 
-CMainMenuDlg::CMainMenuDlg(QWidget* parent) : CMenuDialog(parent) {
-    SetDialogId(this, 220);
+CMainMenuDlg::CMainMenuDlg(QWidget* parent) : MenuDialog(parent) {
+    SetDialogId(this, ids::main_menu::kDialog);
     setWindowTitle(QStringLiteral("データ設定用プログラム（qB/N）"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    QPushButton* unit = AddButton(this, kMainUnitSettingId, "主装置設定");
-    QPushButton* file = AddButton(this, kFileCreationId, "ファイル作成");
-    QPushButton* remote = AddButton(this, kRemoteServiceId, "リモートサービス");
-    QPushButton* exit = AddButton(this, kExitId, "終了");
+    QPushButton* unit = AddButton(this, ids::main_menu::kMainUnitSetting, "主装置設定");
+    QPushButton* file = AddButton(this, ids::main_menu::kFileCreation, "ファイル作成");
+    QPushButton* remote = AddButton(this, ids::main_menu::kRemoteService, "リモートサービス");
+    QPushButton* exit = AddButton(this, ids::main_menu::kExit, "終了");
     auto* version = new QLabel(this);
-    SetControlId(version, kVersionId);
+    SetControlId(version, ids::main_menu::kVersion);
     auto* unitVersions = new QLabel(this);
-    SetControlId(unitVersions, kUnitVersionsId);
+    SetControlId(unitVersions, ids::main_menu::kUnitVersions);
 
     connect(unit, &QPushButton::clicked, this, &CMainMenuDlg::OnMainUnitSetting);
     connect(file, &QPushButton::clicked, this, &CMainMenuDlg::OnFileCreation);
@@ -92,8 +83,8 @@ CMainMenuDlg::CMainMenuDlg(QWidget* parent) : CMenuDialog(parent) {
 
 void CMainMenuDlg::OnInitDialog() {
     setWindowIcon(AppIcon());
-    FindControl<QLabel>(this, kVersionId)->setText(QStringLiteral("バージョン： \tVer ") + "5.2.0.1");
-    FindControl<QLabel>(this, kUnitVersionsId)->setText(QStringLiteral("対応主装置版数：") +
+    FindControl<QLabel>(this, ids::main_menu::kVersion)->setText(QStringLiteral("バージョン： \tVer ") + "5.2.0.1");
+    FindControl<QLabel>(this, ids::main_menu::kUnitVersions)->setText(QStringLiteral("対応主装置版数：") +
                                                          QStringLiteral("「1-X」～「5-X」"));
     CDataSettingApp* app = GetApp();
     if (app->m_pLinkSession == nullptr) {
@@ -139,7 +130,7 @@ void CMainMenuDlg::keyPressEvent(QKeyEvent* event) {
         if (ConfirmExit()) done(IDCANCEL);
         return;
     }
-    CMenuDialog::keyPressEvent(event);
+    MenuDialog::keyPressEvent(event);
 }
 
 void CMainMenuDlg::closeEvent(QCloseEvent* event) {
@@ -156,13 +147,13 @@ void CMainMenuDlg::reject() {
 }
 
 CHostAddressDlg::CHostAddressDlg(QWidget* parent) : QDialog(parent) {
-    SetDialogId(this, 375);
+    SetDialogId(this, ids::host_address::kDialog);
     setWindowTitle(QStringLiteral("ホスト名/IPアドレス入力"));
 
     auto* prompt = new QLabel(QStringLiteral("主装置のホスト名/IPアドレスを入力してください。"), this);
     auto* hostLabel = new QLabel(QStringLiteral("主装置ホスト名/IPアドレス"), this);
     m_HostEdit = new QLineEdit(this);
-    SetControlId(m_HostEdit, kHostId);
+    SetControlId(m_HostEdit, ids::host_address::kHost);
     m_HostEdit->setMaxLength(kHostTextLimit);
     m_HostEdit->setMinimumWidth(260);
     hostLabel->setBuddy(m_HostEdit);
@@ -171,12 +162,12 @@ CHostAddressDlg::CHostAddressDlg(QWidget* parent) : QDialog(parent) {
     portLabel->setVisible(false);
     portLabel->setEnabled(false);
     m_PortEdit = new QLineEdit(this);
-    SetControlId(m_PortEdit, kPortId);
+    SetControlId(m_PortEdit, ids::host_address::kPort);
     m_PortEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_PortEdit));
     m_PortEdit->setVisible(false);
     m_PortEdit->setEnabled(false);
     auto* address = new QLineEdit(this);
-    SetControlId(address, kAddressControlId);
+    SetControlId(address, ids::host_address::kAddress);
     address->setVisible(false);
 
     auto [ok, cancel] = MakeOkCancel(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ"));

@@ -21,7 +21,7 @@ MenuLinks& GetMenuLinks();
 inline constexpr const char* kExitQuestion = "　データ設定用プログラム（qB/N）を終了しますか？";
 inline constexpr const char* kExitTitle = "終了確認";
 
-class CMainMenuDlg : public CMenuDialog {
+class CMainMenuDlg : public MenuDialog {
     Q_OBJECT
 public:
     explicit CMainMenuDlg(QWidget* parent = nullptr);

@@ -7,15 +7,15 @@
 
 #include "app/app_object.h"
 
-CMenuDialog::CMenuDialog(QWidget* parent) : QDialog(parent) {}
+MenuDialog::MenuDialog(QWidget* parent) : QDialog(parent) {}
 
-void CMenuDialog::SetContentsEnabled(bool enable) {
+void MenuDialog::SetContentsEnabled(bool enable) {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow()) child->setEnabled(enable);
     }
 }
 
-void CMenuDialog::keyPressEvent(QKeyEvent* event) {
+void MenuDialog::keyPressEvent(QKeyEvent* event) {
     if (OperationRunning() && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
                                event->key() == Qt::Key_Enter)) {
         event->accept();
@@ -24,7 +24,7 @@ void CMenuDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CMenuDialog::closeEvent(QCloseEvent* event) {
+void MenuDialog::closeEvent(QCloseEvent* event) {
     if (OperationRunning()) {
         event->ignore();
         return;
@@ -32,7 +32,7 @@ void CMenuDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void CMenuDialog::reject() {
+void MenuDialog::reject() {
     if (OperationRunning()) return;
     QDialog::reject();
 }

@@ -5,10 +5,10 @@
 #include <QDialog>
 #include <QIcon>
 
-class CMenuDialog : public QDialog {
+class MenuDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CMenuDialog(QWidget* parent = nullptr);
+    explicit MenuDialog(QWidget* parent = nullptr);
 
     // Enables or disables every control of the menu; windows it opened keep their own state (a
     // disabled menu window would grey them out with it).

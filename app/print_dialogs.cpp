@@ -50,7 +50,7 @@ std::string FindReportTemplate(const std::string& baseFolder, const std::string&
 
 CPrintTypeDlg::CPrintTypeDlg(QWidget* parent)
     : QDialog(parent), m_Library(ActiveReportLibrary()), m_BaseFolder(g_BaseFolder) {
-    SetDialogId(this, 351);
+    SetDialogId(this, ids::print_type::kDialog);
     setWindowTitle(QStringLiteral("印刷種別選択"));
     setMinimumWidth(240);
     auto* layout = new QVBoxLayout(this);
@@ -60,15 +60,15 @@ CPrintTypeDlg::CPrintTypeDlg(QWidget* parent)
         int Mode;
     };
     static constexpr Button kButtons[] = {
-        {1001, "プレビュー表示", kPrintModePreview},
-        {1003, "ダイアログ表示", kPrintModeDialog},
-        {1005, "印刷実行", kPrintModeFixed},
+        {ids::print_type::kPreview, "プレビュー表示", kPrintModePreview},
+        {ids::print_type::kPrinterDialog, "ダイアログ表示", kPrintModeDialog},
+        {ids::print_type::kPrint, "印刷実行", kPrintModeFixed},
     };
     for (const Button& b : kButtons) {
         const int mode = b.Mode;
         connect(AddButton(this, layout, b.Id, b.Caption), &QPushButton::clicked, this, [this, mode] { Print(mode); });
     }
-    connect(AddButton(this, layout, 2, "戻る"), &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(AddButton(this, layout, IDCANCEL, "戻る"), &QPushButton::clicked, this, [this] { OnCancel(); });
     OnInitDialog();
 }
 
@@ -271,7 +271,7 @@ void CPrintTypeDlg::OnCancel() {
 // --- print choice ----------------------------------------------------------------------------
 
 CPrintSelectDlg::CPrintSelectDlg(QWidget* parent) : QDialog(parent) {
-    SetDialogId(this, 316);
+    SetDialogId(this, ids::print_select::kDialog);
     setWindowTitle(QStringLiteral("システムデータシート印刷選択"));
     setMinimumWidth(280);
     auto* layout = new QVBoxLayout(this);
@@ -281,18 +281,18 @@ CPrintSelectDlg::CPrintSelectDlg(QWidget* parent) : QDialog(parent) {
         int Kind;
     };
     static constexpr Button kButtons[] = {
-        {1000, "データ設定印刷", kPrintKindCommands},
-        {1002, "電話帳印刷", kPrintKindSpeedDial},
-        {1004, "内線電話帳印刷", kPrintKindExtensions},
-        {1007, "ﾜﾝﾀｯﾁ・内線ﾜﾝﾀｯﾁ・ﾎﾞｯｸｽ・\nマルチマボタン設定印刷", kPrintKindKeys},
+        {ids::print_select::kCommands, "データ設定印刷", kPrintKindCommands},
+        {ids::print_select::kSpeedDial, "電話帳印刷", kPrintKindSpeedDial},
+        {ids::print_select::kExtensions, "内線電話帳印刷", kPrintKindExtensions},
+        {ids::print_select::kKeys, "ﾜﾝﾀｯﾁ・内線ﾜﾝﾀｯﾁ・ﾎﾞｯｸｽ・\nマルチマボタン設定印刷", kPrintKindKeys},
     };
     for (const Button& b : kButtons) {
         const int kind = b.Kind;
         QPushButton* button = AddButton(this, layout, b.Id, b.Caption);
-        if (b.Id == 1007) button->setMinimumHeight(48);
+        if (b.Id == ids::print_select::kKeys) button->setMinimumHeight(48);
         connect(button, &QPushButton::clicked, this, [this, kind] { OnPrintKind(kind); });
     }
-    connect(AddButton(this, layout, 2, "キャンセル"), &QPushButton::clicked, this, &QDialog::reject);
+    connect(AddButton(this, layout, IDCANCEL, "キャンセル"), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CPrintSelectDlg::OnPrintKind(int kind) {

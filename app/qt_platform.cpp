@@ -46,11 +46,11 @@ void OnGui(Work work) {
     }
 }
 
-ProgressBus s_bus;
-QtMessageSink s_sink;
-QtFileChooser s_chooser;
-QtEventPump s_pump;
-QtWaitCursor s_cursor;
+ProgressBus g_Bus;
+QtMessageSink g_Sink;
+QtFileChooser g_Chooser;
+QtEventPump g_Pump;
+QtWaitCursor g_Cursor;
 
 }  // namespace
 
@@ -232,11 +232,11 @@ void InstallQtTranslations() {
 }
 
 void InstallQtPlatform() {
-    platform::SetMessageSink(&s_sink);
-    platform::SetFileChooser(&s_chooser);
-    platform::SetProgressSink(&s_bus);
-    platform::SetEventPump(&s_pump);
-    platform::SetWaitCursor(&s_cursor);
+    platform::SetMessageSink(&g_Sink);
+    platform::SetFileChooser(&g_Chooser);
+    platform::SetProgressSink(&g_Bus);
+    platform::SetEventPump(&g_Pump);
+    platform::SetWaitCursor(&g_Cursor);
 }
 
 void UninstallQtPlatform() {

@@ -14,6 +14,8 @@
 
 namespace {
 
+namespace speed_dial_range = ids::speed_dial_range;
+
 constexpr int kExtensionFlag = 20;
 constexpr int kRangeColumns = 4;
 
@@ -30,14 +32,14 @@ QLabel* WrappedText(QWidget* parent, const QString& text, int width) {
 
 }  // namespace
 
-int CSpeedDialRangeDlg::CheckBoxId(int flag) {
-    if (flag < 16) return 2565 + flag;
-    if (flag < kExtensionFlag) return 2589 + flag - 16;
-    return 2601;
+int SpeedDialRangeDialog::CheckBoxId(int flag) {
+    if (flag < 16) return speed_dial_range::kFirstBlocks + flag;
+    if (flag < kExtensionFlag) return speed_dial_range::kSecondBlocks + flag - 16;
+    return speed_dial_range::kExtensionBook;
 }
 
-CSpeedDialRangeDlg::CSpeedDialRangeDlg(QWidget* parent, int dialogId, const QString& title,
-                                       const QString& transfer, const QString& upload)
+SpeedDialRangeDialog::SpeedDialRangeDialog(QWidget* parent, int dialogId, const QString& title,
+                                           const QString& transfer, const QString& upload)
     : QDialog(parent) {
     SetDialogId(this, dialogId);
     setWindowTitle(title);
@@ -80,7 +82,7 @@ CSpeedDialRangeDlg::CSpeedDialRangeDlg(QWidget* parent, int dialogId, const QStr
         width);
 
     auto [ok, cancel] = MakeOkCancel(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ"));
-    connect(ok, &QPushButton::clicked, this, &CSpeedDialRangeDlg::OnOK);
+    connect(ok, &QPushButton::clicked, this, &SpeedDialRangeDialog::OnOK);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -95,7 +97,7 @@ CSpeedDialRangeDlg::CSpeedDialRangeDlg(QWidget* parent, int dialogId, const QStr
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void CSpeedDialRangeDlg::OnOK() {
+void SpeedDialRangeDialog::OnOK() {
     for (int flag = 0; flag <= kExtensionFlag; ++flag) {
         if (g_SpeedDialSendSelection[flag] == 1) {
             done(IDOK);
@@ -106,10 +108,11 @@ void CSpeedDialRangeDlg::OnOK() {
 }
 
 CDownloadRangeDlg::CDownloadRangeDlg(QWidget* parent)
-    : CSpeedDialRangeDlg(parent, 389, QStringLiteral("短縮データダウンロード確認"),
-                         QStringLiteral("短縮データダウンロード"), QStringLiteral("短縮データアップロード")) {}
+    : SpeedDialRangeDialog(parent, speed_dial_range::kDownloadDialog, QStringLiteral("短縮データダウンロード確認"),
+                           QStringLiteral("短縮データダウンロード"), QStringLiteral("短縮データアップロード")) {}
 
 CRemoteDownloadRangeDlg::CRemoteDownloadRangeDlg(QWidget* parent)
-    : CSpeedDialRangeDlg(parent, 393, QStringLiteral("リモート短縮データダウンロード確認"),
-                         QStringLiteral("リモート短縮データダウンロード"),
-                         QStringLiteral("リモート短縮データアップロード")) {}
+    : SpeedDialRangeDialog(parent, speed_dial_range::kRemoteDownloadDialog,
+                           QStringLiteral("リモート短縮データダウンロード確認"),
+                           QStringLiteral("リモート短縮データダウンロード"),
+                           QStringLiteral("リモート短縮データアップロード")) {}

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class CSpeedDialRangeDlg : public QDialog {
+class SpeedDialRangeDialog : public QDialog {
     Q_OBJECT
 public:
     void OnOK();
@@ -14,17 +14,17 @@ public:
 protected:
     // `transfer` names the download in the texts ("短縮データダウンロード" or its remote form),
     // `upload` the upload that must come first.
-    CSpeedDialRangeDlg(QWidget* parent, int dialogId, const QString& title, const QString& transfer,
-                       const QString& upload);
+    SpeedDialRangeDialog(QWidget* parent, int dialogId, const QString& title, const QString& transfer,
+                         const QString& upload);
 };
 
-class CDownloadRangeDlg : public CSpeedDialRangeDlg {
+class CDownloadRangeDlg : public SpeedDialRangeDialog {
     Q_OBJECT
 public:
     explicit CDownloadRangeDlg(QWidget* parent = nullptr);
 };
 
-class CRemoteDownloadRangeDlg : public CSpeedDialRangeDlg {
+class CRemoteDownloadRangeDlg : public SpeedDialRangeDialog {
     Q_OBJECT
 public:
     explicit CRemoteDownloadRangeDlg(QWidget* parent = nullptr);

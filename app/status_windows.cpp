@@ -18,10 +18,7 @@
 
 namespace {
 
-constexpr int kRunningId = 1006;
-constexpr int kPercentId = 1009;
-constexpr int kPercentSignId = 2557;
-constexpr int kBarId = 2164;
+namespace status = ids::status;
 
 // Diagnostic traces: formatted, shown nowhere.
 template <typename... Args>
@@ -40,7 +37,7 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, int id) {
 
 QProgressBar* Bar(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
-    SetControlId(bar, kBarId);
+    SetControlId(bar, status::kBar);
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
@@ -65,14 +62,14 @@ void PostWindowMessage(QObject* receiver, unsigned message, intptr_t wparam) {
     if (receiver != nullptr) QCoreApplication::postEvent(receiver, new ProgressEvent(message, wparam, 0));
 }
 
-CStatusWindow::CStatusWindow(QWidget* parent) : QDialog(parent) {
+StatusWindow::StatusWindow(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Modal to the window that opened it (whose controls are disabled meanwhile), never blocking:
     // a window manager keeps it above that window, and the boxes shown while it is up are its own.
     setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::NonModal);
 }
 
-void CStatusWindow::keyPressEvent(QKeyEvent* event) {
+void StatusWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Return:
@@ -81,7 +78,7 @@ void CStatusWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void CStatusWindow::closeEvent(QCloseEvent* event) {
+void StatusWindow::closeEvent(QCloseEvent* event) {
     if (event->spontaneous()) {
         event->ignore();
         return;
@@ -89,7 +86,7 @@ void CStatusWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-bool CStatusWindow::event(QEvent* event) {
+bool StatusWindow::event(QEvent* event) {
     if (event->type() == ProgressEvent::EventType()) {
         auto* progress = static_cast<ProgressEvent*>(event);
         OnProgressMessage(progress->Message, progress->WParam);
@@ -98,15 +95,15 @@ bool CStatusWindow::event(QEvent* event) {
     return QDialog::event(event);
 }
 
-CProgressWindow::CProgressWindow(QWidget* parent, int pumpedMessages)
-    : CStatusWindow(parent), m_PumpedMessages(pumpedMessages) {}
+ProgressWindow::ProgressWindow(QWidget* parent, int pumpedMessages)
+    : StatusWindow(parent), m_PumpedMessages(pumpedMessages) {}
 
-void CProgressWindow::AddProgressRow(QGridLayout* layout, int row) {
-    m_Percent = ReadOnlyEdit(this, kPercentId);
+void ProgressWindow::AddProgressRow(QGridLayout* layout, int row) {
+    m_Percent = ReadOnlyEdit(this, status::kPercent);
     m_Percent->setAlignment(Qt::AlignRight);
     m_Percent->setFixedWidth(m_Percent->fontMetrics().horizontalAdvance("0000") + 12);
     auto* sign = new QLabel("%", this);
-    SetControlId(sign, kPercentSignId);
+    SetControlId(sign, status::kPercentSign);
     m_Bar = Bar(this);
     auto* line = new QHBoxLayout;
     line->addStretch(1);
@@ -117,8 +114,8 @@ void CProgressWindow::AddProgressRow(QGridLayout* layout, int row) {
     layout->addWidget(m_Bar, row + 1, 0);
 }
 
-void CProgressWindow::showEvent(QShowEvent* event) {
-    CStatusWindow::showEvent(event);
+void ProgressWindow::showEvent(QShowEvent* event) {
+    StatusWindow::showEvent(event);
     if (m_Initialised) return;
     m_Initialised = true;
     m_Bar->setValue(0);
@@ -126,9 +123,9 @@ void CProgressWindow::showEvent(QShowEvent* event) {
     m_Bar->setFocus();
 }
 
-int CProgressWindow::Position() const { return m_Bar->value(); }
+int ProgressWindow::Position() const { return m_Bar->value(); }
 
-void CProgressWindow::OnProgressMessage(unsigned message, intptr_t wparam) {
+void ProgressWindow::OnProgressMessage(unsigned message, intptr_t wparam) {
     switch (message) {
         case WM_PROGRESS_SETPOS: UpDatePrg(ClampPercent(wparam)); break;
         case WM_PROGRESS_STARTPOS: m_Start = static_cast<int32_t>(wparam); break;
@@ -141,7 +138,7 @@ void CProgressWindow::OnProgressMessage(unsigned message, intptr_t wparam) {
     }
 }
 
-void CProgressWindow::UpDatePrg(int position) {
+void ProgressWindow::UpDatePrg(int position) {
     position = std::clamp(position, 0, 100);
     m_Bar->setValue(position);
     m_Percent->setText(QString::asprintf("%d", position));
@@ -161,7 +158,7 @@ void CProgressWindow::UpDatePrg(int position) {
     }
 }
 
-void CProgressWindow::UpDateByStep(int count) {
+void ProgressWindow::UpDateByStep(int count) {
     Trace("UpDateByStep(), StartPos:%d, EndPos:%d, Range:%d, nCnt:%d\n", m_Start, m_End, m_Range, count);
     double position;
     if (m_Range == 0) {
@@ -175,10 +172,10 @@ void CProgressWindow::UpDateByStep(int count) {
     UpDatePrg(static_cast<int>(std::clamp(position, 0.0, 100.0)));
 }
 
-CTransferProgressDlg::CTransferProgressDlg(QWidget* parent) : CProgressWindow(parent, 10) {
-    SetDialogId(this, 339);
+CTransferProgressDlg::CTransferProgressDlg(QWidget* parent) : ProgressWindow(parent, 10) {
+    SetDialogId(this, status::kTransferProgressDialog);
     setWindowTitle(QString::fromUtf8(kTransferProgressCaption));
-    m_Running = ReadOnlyEdit(this, kRunningId);
+    m_Running = ReadOnlyEdit(this, status::kRunning);
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_Running, 0, 0);
     AddProgressRow(layout, 1);
@@ -199,11 +196,11 @@ QString CTransferProgressDlg::KindText() const {
 
 void CTransferProgressDlg::showEvent(QShowEvent* event) {
     m_Running->setText(KindText());
-    CProgressWindow::showEvent(event);
+    ProgressWindow::showEvent(event);
 }
 
-CFileProgressDlg::CFileProgressDlg(QWidget* parent) : CProgressWindow(parent, 2) {
-    SetDialogId(this, 377);
+CFileProgressDlg::CFileProgressDlg(QWidget* parent) : ProgressWindow(parent, 2) {
+    SetDialogId(this, status::kFileProgressDialog);
     setWindowTitle(QString::fromUtf8(kFileProgressCaption));
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("ダウンロード用ファイルを作成中です。"), this), 0, 0);
@@ -211,10 +208,10 @@ CFileProgressDlg::CFileProgressDlg(QWidget* parent) : CProgressWindow(parent, 2)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-CCallingDlg::CCallingDlg(QWidget* parent) : CStatusWindow(parent) {
-    SetDialogId(this, 380);
+CCallingDlg::CCallingDlg(QWidget* parent) : StatusWindow(parent) {
+    SetDialogId(this, status::kCallingDialog);
     setWindowTitle(QString::fromUtf8(kCallingCaption));
-    m_State = ReadOnlyEdit(this, kRunningId);
+    m_State = ReadOnlyEdit(this, status::kRunning);
     m_State->setText(QStringLiteral("主装置呼出中"));
     m_State->setMinimumWidth(160);
     QPushButton* cancel = QuietButton(this, IDCANCEL, QStringLiteral("キャンセル"));
@@ -247,18 +244,18 @@ void CCallingDlg::OnCancel() {
     done(IDCANCEL);
 }
 
-CRemoteTransferDlg::CRemoteTransferDlg(QWidget* parent) : CStatusWindow(parent) {
-    SetDialogId(this, 392);
+CRemoteTransferDlg::CRemoteTransferDlg(QWidget* parent) : StatusWindow(parent) {
+    SetDialogId(this, status::kRemoteTransferDialog);
     setWindowTitle(QString::fromUtf8(kRemoteTransferCaption));
-    m_Kinds = ReadOnlyEdit(this, 1003);
-    QLineEdit* state = ReadOnlyEdit(this, 1002);
-    QLineEdit* percent = ReadOnlyEdit(this, 1004);
+    m_Kinds = ReadOnlyEdit(this, status::kRemoteKinds);
+    QLineEdit* state = ReadOnlyEdit(this, status::kRemoteState);
+    QLineEdit* percent = ReadOnlyEdit(this, status::kRemotePercent);
     percent->setAlignment(Qt::AlignRight);
     percent->setFixedWidth(percent->fontMetrics().horizontalAdvance("0000") + 12);
     percent->setText("0");
     m_Bar = Bar(this);
-    QPushButton* disconnect = QuietButton(this, 1000, QStringLiteral("切断"));
-    QPushButton* connectButton = QuietButton(this, 1001, QStringLiteral("接続"));
+    QPushButton* disconnect = QuietButton(this, status::kRemoteDisconnect, QStringLiteral("切断"));
+    QPushButton* connectButton = QuietButton(this, status::kRemoteConnect, QStringLiteral("接続"));
     connectButton->setVisible(false);
     connect(disconnect, &QPushButton::clicked, this, &CRemoteTransferDlg::OnDisconnect);
 

@@ -27,10 +27,10 @@ inline constexpr const char* kRemoteTransferCaption = "リモート通信";
 
 // Swallows Enter and Escape and refuses close requests from the user; the code that showed the
 // window closes it.
-class CStatusWindow : public QDialog {
+class StatusWindow : public QDialog {
     Q_OBJECT
 protected:
-    explicit CStatusWindow(QWidget* parent);
+    explicit StatusWindow(QWidget* parent);
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override {}
@@ -40,7 +40,7 @@ protected:
 };
 
 // The two progress windows: a bar, the percent number and the phase (start, end, range).
-class CProgressWindow : public CStatusWindow {
+class ProgressWindow : public StatusWindow {
     Q_OBJECT
 public:
     void UpDatePrg(int position);
@@ -52,7 +52,7 @@ public:
     int32_t Range() const { return m_Range; }
 
 protected:
-    CProgressWindow(QWidget* parent, int pumpedMessages);
+    ProgressWindow(QWidget* parent, int pumpedMessages);
     void OnProgressMessage(unsigned message, intptr_t wparam) override;
     // Builds the number, "%" and the bar into `layout` row `row`.
     void AddProgressRow(class QGridLayout* layout, int row);
@@ -70,7 +70,7 @@ private:
     bool m_Initialised = false;
 };
 
-class CTransferProgressDlg : public CProgressWindow {
+class CTransferProgressDlg : public ProgressWindow {
     Q_OBJECT
 public:
     explicit CTransferProgressDlg(QWidget* parent = nullptr);
@@ -87,14 +87,14 @@ private:
     QLineEdit* m_Running = nullptr;
 };
 
-class CFileProgressDlg : public CProgressWindow {
+class CFileProgressDlg : public ProgressWindow {
     Q_OBJECT
 public:
     explicit CFileProgressDlg(QWidget* parent = nullptr);
 };
 
 // Shown while the dial-up connects; its cancel tells the owner.
-class CCallingDlg : public CStatusWindow {
+class CCallingDlg : public StatusWindow {
     Q_OBJECT
 public:
     explicit CCallingDlg(QWidget* parent = nullptr);
@@ -110,7 +110,7 @@ private:
     QLineEdit* m_State = nullptr;
 };
 
-class CRemoteTransferDlg : public CStatusWindow {
+class CRemoteTransferDlg : public StatusWindow {
     Q_OBJECT
 public:
     explicit CRemoteTransferDlg(QWidget* parent = nullptr);

@@ -47,7 +47,7 @@ void ShowInputError() {
 }  // namespace
 
 CUserInfoDlg::CUserInfoDlg(QWidget* parent) : QDialog(parent) {
-    SetDialogId(this, 223);
+    SetDialogId(this, ids::user_info::kDialog);
     setWindowTitle(QStringLiteral("ユーザー情報設定"));
 
     auto lineEdit = [this](int id, int limit, int width) {
@@ -57,18 +57,18 @@ CUserInfoDlg::CUserInfoDlg(QWidget* parent) : QDialog(parent) {
         return edit;
     };
     const int wide = fontMetrics().horizontalAdvance(QString(24, QChar(0x3042))) / 2 + 16;
-    m_NameEdit = lineEdit(1296, kNameLimit, wide);
-    m_PersonEdit = lineEdit(1297, kPersonLimit, wide);
-    m_AreaCodeEdit = lineEdit(2653, kAreaCodeLimit, wide / 3);
-    m_PhoneEdit = lineEdit(2176, kPhoneLimit, wide - wide / 3 - 6);
-    m_InstallDateEdit = lineEdit(1299, kInstallDateLimit, wide);
+    m_NameEdit = lineEdit(ids::user_info::kName, kNameLimit, wide);
+    m_PersonEdit = lineEdit(ids::user_info::kPerson, kPersonLimit, wide);
+    m_AreaCodeEdit = lineEdit(ids::user_info::kAreaCode, kAreaCodeLimit, wide / 3);
+    m_PhoneEdit = lineEdit(ids::user_info::kPhone, kPhoneLimit, wide - wide / 3 - 6);
+    m_InstallDateEdit = lineEdit(ids::user_info::kInstallDate, kInstallDateLimit, wide);
     // Digits are typed directly in the two number edits, never through an input method.
     for (Cp932LineEdit* number : {m_AreaCodeEdit, m_PhoneEdit}) {
         number->setAttribute(Qt::WA_InputMethodEnabled, false);
         number->setInputMethodHints(Qt::ImhDialableCharactersOnly | Qt::ImhNoPredictiveText);
     }
     m_MemoEdit = new Cp932TextEdit(kMemoLimit, this);
-    SetControlId(m_MemoEdit, 1300);
+    SetControlId(m_MemoEdit, ids::user_info::kMemo);
     m_MemoEdit->setFixedSize(wide, m_NameEdit->sizeHint().height() * 4);
 
     auto [store, back] = MakeOkCancel(this, QStringLiteral("登録"), QStringLiteral("戻る"));

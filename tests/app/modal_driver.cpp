@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/dialog_ids.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -164,18 +165,19 @@ void ClickWidget(QWidget* widget) {
 }
 
 void ClickControl(QWidget* window, int id) {
-    QWidget* control = window->findChild<QWidget*>(QString("idc_%1").arg(id));
+    QWidget* control = window->findChild<QWidget*>(ControlName(id));
     if (control == nullptr) {
-        ADD_FAILURE() << "no control idc_" << id << " in " << window->objectName().toStdString();
+        ADD_FAILURE() << "no control " << ControlName(id).toStdString() << " in "
+                      << window->objectName().toStdString();
         return;
     }
     ClickWidget(control);
 }
 
 void TypeInto(QWidget* window, int id, const QString& text) {
-    QWidget* control = window->findChild<QWidget*>(QString("idc_%1").arg(id));
+    QWidget* control = window->findChild<QWidget*>(ControlName(id));
     if (control == nullptr) {
-        ADD_FAILURE() << "no control idc_" << id;
+        ADD_FAILURE() << "no control " << ControlName(id).toStdString();
         return;
     }
     control->setFocus();

@@ -5,12 +5,15 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/dialog_ids.h"
 #include "app/main_menu.h"
 #include "catalogue/speed_dial_store.h"
 #include "files/user_info.h"
 #include "modal_driver.h"
 #include "shell_fixture.h"
 #include "tests/support/temp_folder.h"
+
+using namespace ids;
 
 namespace {
 
@@ -65,7 +68,7 @@ TEST_F(AppObjectTest, StartsInOrderRunsTheMainMenuAndShutsDownOnce) {
         }
         EXPECT_EQ(SessionsMade, 1);
         checked = true;
-        ClickControl(menu, 1133);
+        ClickControl(menu, main_menu::kExit);
     });
     driver.Answer("終了確認", platform::kAnswerYes);
     bool result = true;
@@ -167,7 +170,7 @@ TEST_F(AppObjectTest, NoMenuEndsWhileAnOperationRuns) {
             RequestClose(w);
             EXPECT_TRUE(w->isVisible());
         }
-        ClickControl(w, 1133);
+        ClickControl(w, main_menu::kExit);
     });
     driver.Answer("終了確認", platform::kAnswerYes);
     ASSERT_TRUE(driver.Run([&] { result = menu.exec(); }));

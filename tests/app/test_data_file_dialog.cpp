@@ -19,6 +19,8 @@
 #include "shell_fixture.h"
 #include "tests/support/temp_folder.h"
 
+using namespace ids;
+
 namespace {
 
 // Notes, each time the wait cursor comes on, whether the dialog's buttons were all disabled.
@@ -28,7 +30,9 @@ struct BusyProbe : platform::WaitCursor {
     void Show(bool on) override {
         if (!on || Dialog == nullptr) return;
         bool disabled = true;
-        for (int id : {2552, 2553, 2554, 2555, IDCANCEL}) disabled = disabled && !FindControl<QPushButton>(Dialog, id)->isEnabled();
+        for (int id : {data_file::kSettingFile, data_file::kKeyFile, data_file::kPhoneBookFile,
+                       data_file::kExtensionBookFile, IDCANCEL})
+            disabled = disabled && !FindControl<QPushButton>(Dialog, id)->isEnabled();
         AllDisabled.push_back(disabled);
     }
 };
@@ -93,10 +97,12 @@ TEST_F(DataFileDialogTest, EachKindSavesAndReadsItsFile) {
         // as the file dialog lists them (it drops the leading blank)
         QStringList Filters;
     } kinds[] = {
-        {2552, "settings", "settings.dat1", {"dat1ﾌｧｲﾙ(*.dat1) (*.dat1)"}},
-        {2553, "keys", "keys.dat2", {"dat2ﾌｧｲﾙ(*.dat2) (*.dat2)"}},
-        {2554, "book", "book.dat3", {"dat3ﾌｧｲﾙ(*.dat3) (*.dat3)", "csvﾌｧｲﾙ(*.csv) (*.csv)"}},
-        {2555, "extensions", "extensions.dat4", {"dat4ﾌｧｲﾙ(*.dat4) (*.dat4)", "csvﾌｧｲﾙ(*.csv) (*.csv)"}},
+        {data_file::kSettingFile, "settings", "settings.dat1", {"dat1ﾌｧｲﾙ(*.dat1) (*.dat1)"}},
+        {data_file::kKeyFile, "keys", "keys.dat2", {"dat2ﾌｧｲﾙ(*.dat2) (*.dat2)"}},
+        {data_file::kPhoneBookFile, "book", "book.dat3",
+         {"dat3ﾌｧｲﾙ(*.dat3) (*.dat3)", "csvﾌｧｲﾙ(*.csv) (*.csv)"}},
+        {data_file::kExtensionBookFile, "extensions", "extensions.dat4",
+         {"dat4ﾌｧｲﾙ(*.dat4) (*.dat4)", "csvﾌｧｲﾙ(*.csv) (*.csv)"}},
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.Written);
@@ -120,10 +126,10 @@ TEST_F(DataFileDialogTest, EachKindSavesAndReadsItsFile) {
 
 TEST_F(DataFileDialogTest, PhoneBookAsCsvAndCancelledChooserChangeNothingElse) {
     std::strcpy(g_UserName, "csv");
-    Press(1, 2554, "ファイルの保存", "book.csv");
+    Press(1, data_file::kPhoneBookFile, "ファイルの保存", "book.csv");
     EXPECT_TRUE(std::filesystem::exists(m_Folder + "/book.csv"));
     BlankUserInfo();
-    Press(0, 2554, "ファイルの選択", "book.csv");
+    Press(0, data_file::kPhoneBookFile, "ファイルの選択", "book.csv");
     EXPECT_EQ(std::string(g_UserName, 3), "csv");
 
     // A cancelled chooser: nothing is disabled, nothing read.
@@ -135,7 +141,7 @@ TEST_F(DataFileDialogTest, PhoneBookAsCsvAndCancelledChooserChangeNothingElse) {
     dialog.show();
     ModalDriver driver;
     driver.Then("ファイルの選択", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-    EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, 2554); }));
+    EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, data_file::kPhoneBookFile); }));
     EXPECT_TRUE(m_Probe.AllDisabled.empty());
     EXPECT_EQ(std::string(g_UserName, kUserNameStore), before);
     dialog.reject();
@@ -170,7 +176,7 @@ TEST_F(DataFileDialogTest, SavingOverAnExistingFileAsksFirst) {
             ClickWidget(box->button(QMessageBox::No));
         })
         .Then("ファイルの保存", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-    EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, 2552); }));
+    EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, data_file::kSettingFile); }));
     EXPECT_TRUE(question.contains("settings.dat1")) << question.toStdString();
     std::string now;
     ASSERT_TRUE(platform::ReadWholeFile(existing, &now));
@@ -183,7 +189,10 @@ TEST_F(DataFileDialogTest, BareNameTakesTheChosenFiltersExtension) {
     const struct {
         int Id, Filter;
         const char* Written;
-    } cases[] = {{2554, 1, "book.csv"}, {2554, 0, "book.dat3"}, {2555, 1, "book.csv"}, {2555, 0, "book.dat4"}};
+    } cases[] = {{data_file::kPhoneBookFile, 1, "book.csv"},
+                 {data_file::kPhoneBookFile, 0, "book.dat3"},
+                 {data_file::kExtensionBookFile, 1, "book.csv"},
+                 {data_file::kExtensionBookFile, 0, "book.dat4"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Written);
         std::filesystem::remove_all(m_Folder);
@@ -215,7 +224,7 @@ TEST_F(DataFileDialogTest, ReadingAMissingNameAsksForAnotherFile) {
     driver.Then("ファイルの選択", [&](QWidget* w) { TypeName(w, m_Folder, 0, "missing.dat1"); })
         .Answer("ファイルの確認", platform::kAnswerOk)
         .Then("ファイルの選択", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-    EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, 2552); }));
+    EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, data_file::kSettingFile); }));
     EXPECT_EQ(driver.LastBox().Text, " ファイルが見つかりません。再度ファイルを選択して下さい。");
     dialog.reject();
 }

@@ -43,6 +43,8 @@
 #include "tests/support/loopback_client.h"
 #include "tests/support/temp_folder.h"
 
+using namespace ids;
+
 namespace {
 
 const std::string kTitle = "メニュー選択";
@@ -226,11 +228,11 @@ TEST_F(DataSettingTest, TooLittleMemoryShowsTheBoxAndStartsNothing) {
         platform::SetAvailableMemoryQuery([c] { return std::optional<uint64_t>(c.Available); });
         m_Urls.clear();
         ModalDriver driver;
-        driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
+        driver.Then(kTitle, [](QWidget* w) { ClickControl(w, data_setting::kDetailSetting); });
         if (!c.Starts) driver.Answer("エラー", platform::kAnswerOk);
         driver.Then(kTitle, [c](QWidget* w) {
             EXPECT_EQ(DataSetting(w)->Server() != nullptr, c.Starts) << c.Available;
-            ClickControl(w, 2);
+            ClickControl(w, IDCANCEL);
         });
         ASSERT_TRUE(RunDialog(driver)) << c.Available;
         EXPECT_EQ(Urls().size(), c.Starts ? 1u : 0u);
@@ -246,9 +248,9 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
     int port = 0;
     ModalDriver driver;
     driver.Then(kTitle, [&](QWidget* w) {
-        EXPECT_EQ(w->objectName(), "dlg_222");
-        EXPECT_EQ(w->focusWidget(), FindControl<QPushButton>(w, 1077));
-        ClickControl(w, 1077);
+        EXPECT_EQ(w->objectName(), DialogName(data_setting::kDialog));
+        EXPECT_EQ(w->focusWidget(), FindControl<QPushButton>(w, data_setting::kDetailSetting));
+        ClickControl(w, data_setting::kDetailSetting);
     });
     driver.Then(kTitle, [&](QWidget* w) {
         net::CEasyHttpServer* server = DataSetting(w)->Server();
@@ -283,7 +285,7 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
         SpeedDialText record{};
         ASSERT_EQ(ReadSpeedDial(9, record), 1);
         EXPECT_STREQ(record.Number, "");
-        ClickControl(w, 1077);
+        ClickControl(w, data_setting::kDetailSetting);
     });
     driver.Then(kTitle, [&](QWidget* w) {
         // The second press only opens another browser window.
@@ -292,7 +294,7 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
         std::vector<std::string> urls = Urls();
         ASSERT_EQ(urls.size(), 2u);
         EXPECT_EQ(urls[1], urls[0]);
-        ClickControl(w, 2);
+        ClickControl(w, IDCANCEL);
     });
     ASSERT_TRUE(RunDialog(driver));
     EXPECT_EQ(Connect(port), -1);  // stopped with the dialog
@@ -305,12 +307,12 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
 TEST_F(DataSettingTest, ABrowserThatCannotStartShowsTheAddressToOpen) {
     m_BrowserStarts = false;
     ModalDriver driver;
-    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, data_setting::kDetailSetting); });
     driver.Answer("エラー", platform::kAnswerOk);
     driver.Then(kTitle, [&](QWidget* w) {
         ASSERT_NE(DataSetting(w)->Server(), nullptr);
         EXPECT_TRUE(DataSetting(w)->Server()->IsRunning());
-        ClickControl(w, 2);
+        ClickControl(w, IDCANCEL);
     });
     ASSERT_TRUE(RunDialog(driver));
     ASSERT_EQ(Urls().size(), 1u);
@@ -323,7 +325,7 @@ TEST_F(DataSettingTest, AFailedStartReportsItAndTheNextPressTriesAgain) {
     ASSERT_GT(blocker.Port, 0);
     DataSettingServerSettings().Port = static_cast<uint16_t>(blocker.Port);
     ModalDriver driver;
-    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, data_setting::kDetailSetting); });
     driver.Answer("エラー", platform::kAnswerOk);  // the socket layer's bind message
     driver.Answer("エラー", platform::kAnswerOk);
     driver.Then(kTitle, [&](QWidget* w) {
@@ -334,14 +336,14 @@ TEST_F(DataSettingTest, AFailedStartReportsItAndTheNextPressTriesAgain) {
         EXPECT_EQ(driver.Boxes()[1].Text, "\nサーバの起動に失敗しました。\n");
         EXPECT_EQ(driver.Boxes()[1].Icon, QMessageBox::Warning);
         blocker.Release();
-        ClickControl(w, 1077);
+        ClickControl(w, data_setting::kDetailSetting);
     });
     driver.Then(kTitle, [&](QWidget* w) {
         ASSERT_NE(DataSetting(w)->Server(), nullptr);
         EXPECT_EQ(DataSetting(w)->Server()->BoundPort(), blocker.Port);
         ASSERT_EQ(Urls().size(), 1u);
         EXPECT_EQ(Urls()[0].rfind("http://127.0.0.1:" + std::to_string(blocker.Port) + "/?token=", 0), 0u);
-        ClickControl(w, 2);
+        ClickControl(w, IDCANCEL);
     });
     ASSERT_TRUE(RunDialog(driver));
 }
@@ -361,7 +363,7 @@ TEST_F(DataSettingTest, BackWhileAWorkerHoldsTheLockShowsItsWarningAndEndsEveryW
             EXPECT_EQ(Connect(port), -1);
             checkedOnFinish = true;
         });
-        ClickControl(w, 1077);
+        ClickControl(w, data_setting::kDetailSetting);
     });
     driver.Then(kTitle, [&](QWidget* w) {
         ASSERT_NE(DataSetting(w)->Server(), nullptr);
@@ -376,11 +378,11 @@ TEST_F(DataSettingTest, BackWhileAWorkerHoldsTheLockShowsItsWarningAndEndsEveryW
         EXPECT_FALSE(g_App.m_RequestLock->try_lock());  // the worker holds it
         // The post goes on while "戻る" waits for the lock.
         QTimer::singleShot(200, [&work] { work.OpenGate(); });
-        ClickControl(w, 2);
+        ClickControl(w, IDCANCEL);
     });
     driver.Then("エラー", [](QWidget* w) {
-        EXPECT_EQ(w->objectName(), "dlg_388");
-        EXPECT_EQ(FindControl<QLabel>(w, 2568)->text().toStdString(), kUsageWarning);
+        EXPECT_EQ(w->objectName(), DialogName(error_dialog::kDialog));
+        EXPECT_EQ(FindControl<QLabel>(w, error_dialog::kText)->text().toStdString(), kUsageWarning);
         ClickControl(w, IDOK);
     });
     bool ran = RunDialog(driver);
@@ -420,7 +422,9 @@ TEST_F(DataSettingTest, CommitsCopyAOnlyWhenSavingOrClosingWithTheDuplicateCheck
         ModalDriver driver;
         if (c.How == Press::kSave || c.How == Press::kRead) {
             bool save = c.How == Press::kSave;
-            driver.Then(kTitle, [save](QWidget* w) { ClickControl(w, save ? 1295 : 1294); });
+            driver.Then(kTitle, [save](QWidget* w) {
+                ClickControl(w, save ? data_setting::kFileSave : data_setting::kFileRead);
+            });
             driver.Then(kDataFileTitle, [&, save](QWidget* w) {
                 EXPECT_EQ(g_DataFileSaveMode, save ? 1 : 0);
                 EXPECT_EQ(committed(), c.Commits);  // before the dialog opened
@@ -431,11 +435,11 @@ TEST_F(DataSettingTest, CommitsCopyAOnlyWhenSavingOrClosingWithTheDuplicateCheck
                 EXPECT_FALSE(HeldByAnotherThread(*g_App.m_RequestLock));
                 std::memset(g_SpeedDialCopyA, 'a', kSpeedDialRecordSize);  // a commit now would show
                 g_PhoneBookDuplicateCheck = 0;
-                ClickControl(w, 2);
+                ClickControl(w, IDCANCEL);
             });
         } else {
             driver.Then(kTitle, [&c](QWidget* w) {
-                if (c.How == Press::kBack) ClickControl(w, 2);
+                if (c.How == Press::kBack) ClickControl(w, IDCANCEL);
                 if (c.How == Press::kEscape) PressKey(w, Qt::Key_Escape);
                 if (c.How == Press::kCloseBox) RequestClose(w);
             });
@@ -452,15 +456,15 @@ TEST_F(DataSettingTest, SavingAPhoneBookWritesTheWebEditsStagedInCopyA) {
     const std::filesystem::path folder = temp.Path();
     platform::SetFreeDiskQuery({});
     ModalDriver driver;
-    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, data_setting::kDetailSetting); });
     driver.Then(kTitle, [&](QWidget* w) {
         Browser browser;
         ASSERT_TRUE(browser.Open(Urls().at(0)));
         browser.Post("/16tansyuku_01m.html",
                      "m070_0009n1=98765&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
-        ClickControl(w, 1295);
+        ClickControl(w, data_setting::kFileSave);
     });
-    driver.Then(kDataFileTitle, [](QWidget* w) { ClickControl(w, 2554); });
+    driver.Then(kDataFileTitle, [](QWidget* w) { ClickControl(w, data_file::kPhoneBookFile); });
     driver.Then(kDataFileSaveTitle, [&](QWidget* w) {
         auto* files = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(files, nullptr);
@@ -469,7 +473,7 @@ TEST_F(DataSettingTest, SavingAPhoneBookWritesTheWebEditsStagedInCopyA) {
         static_cast<QDialog*>(files)->accept();
     });
     driver.Then(kDataFileTitle, [](QWidget* w) { ClickControl(w, IDCANCEL); });
-    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 2); });
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, IDCANCEL); });
     bool ran = RunDialog(driver);
     std::string saved;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -485,8 +489,8 @@ TEST_F(DataSettingTest, ARequestWhileTheDataFileDialogIsOpenIsAnsweredAfterItClo
     std::string answer;
     std::thread client;
     ModalDriver driver(6000);
-    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1077); });
-    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, 1294); });
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, data_setting::kDetailSetting); });
+    driver.Then(kTitle, [](QWidget* w) { ClickControl(w, data_setting::kFileRead); });
     driver.Then(kDataFileTitle, [&](QWidget* w) {
         Browser browser;
         ASSERT_TRUE(browser.Open(Urls().at(0)));  // the token needs no lock
@@ -502,7 +506,7 @@ TEST_F(DataSettingTest, ARequestWhileTheDataFileDialogIsOpenIsAnsweredAfterItClo
         client.join();
         EXPECT_TRUE(answered.load());
         EXPECT_EQ(StatusLine(answer), "HTTP/1.0 200 OK");
-        ClickControl(w, 2);
+        ClickControl(w, IDCANCEL);
     });
     bool ran = RunDialog(driver);
     if (client.joinable()) client.join();
@@ -514,7 +518,7 @@ TEST_F(DataSettingTest, TheErrorDialogShowsItsMessageCentredWithAWarningSign) {
     dialog.SetMessage(QString::fromUtf8(kUsageWarning));
     ModalDriver driver;
     driver.Then("エラー", [](QWidget* w) {
-        auto* text = FindControl<QLabel>(w, 2568);
+        auto* text = FindControl<QLabel>(w, error_dialog::kText);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->text().toStdString(), kUsageWarning);
         EXPECT_TRUE(text->alignment() & Qt::AlignHCenter);
@@ -527,7 +531,7 @@ TEST_F(DataSettingTest, TheErrorDialogShowsItsMessageCentredWithAWarningSign) {
     std::thread([&sink] { sink.PostWarning("\nテスト\n"); }).join();
     ModalDriver shown;
     shown.Then("エラー", [](QWidget* w) {
-        EXPECT_EQ(FindControl<QLabel>(w, 2568)->text().toStdString(), "\nテスト\n");
+        EXPECT_EQ(FindControl<QLabel>(w, error_dialog::kText)->text().toStdString(), "\nテスト\n");
         ClickControl(w, IDOK);
     });
     ASSERT_TRUE(shown.Run([] {
@@ -552,13 +556,13 @@ TEST_F(DataSettingTest, BothMenusOpenTheDialogFromDataSetting) {
     for (const MenuCase& menu : menus) {
         g_DataFileKind = 3;
         ModalDriver driver;
-        driver.Then(menu.Title, [](QWidget* w) { ClickControl(w, 1077); });
+        driver.Then(menu.Title, [](QWidget* w) { ClickControl(w, data_setting::kDetailSetting); });
         driver.Then(kTitle, [](QWidget* w) {
-            EXPECT_EQ(w->objectName(), "dlg_222");
+            EXPECT_EQ(w->objectName(), DialogName(data_setting::kDialog));
             EXPECT_EQ(g_DataFileKind, 0);
-            ClickControl(w, 2);
+            ClickControl(w, IDCANCEL);
         });
-        driver.Then(menu.Title, [](QWidget* w) { ClickControl(w, 1076); });
+        driver.Then(menu.Title, [](QWidget* w) { ClickControl(w, unit_menu::kExit); });
         EXPECT_TRUE(driver.Run(menu.Run)) << menu.Title;
     }
     DataSettingRunner() = nullptr;

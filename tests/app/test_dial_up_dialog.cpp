@@ -15,6 +15,8 @@
 #include "platform/dial_up_pppd.h"
 #include "tests/support/box_recorder.h"
 
+using namespace ids;
+
 using platform::kAnswerOk;
 
 int ScriptedLinkSession::Build(const std::string& what) {
@@ -25,7 +27,7 @@ int ScriptedLinkSession::Build(const std::string& what) {
 
 namespace {
 
-constexpr int kDial = 2660;
+constexpr int kDial = ids::dial_up::kDial;
 constexpr const char* kTitle = "発信先選択";
 constexpr const char* kServer = "192.168.100.1";
 constexpr const char* kClient = "192.168.100.2";
@@ -118,16 +120,16 @@ TEST_F(DialUpDialogTest, FieldsAndEntriesInReverseOrder) {
     Dialer.Entries = {"first", "second", "third"};
     ModalDriver driver;
     driver.Then(kTitle, [](QWidget* dialog) {
-        auto* combo = FindControl<QComboBox>(dialog, 2662);
+        auto* combo = FindControl<QComboBox>(dialog, dial_up::kEntry);
         ASSERT_EQ(combo->count(), 3);
         EXPECT_EQ(combo->itemText(0), "third");
         EXPECT_EQ(combo->itemText(2), "first");
         EXPECT_EQ(combo->itemData(0).toInt(), 0);
         EXPECT_EQ(combo->itemData(2).toInt(), 2);
         EXPECT_EQ(combo->currentText(), "third");
-        EXPECT_EQ(FindControl<QLineEdit>(dialog, 2661)->text(), QString::fromUtf8("株式会社テスト"));
-        EXPECT_EQ(FindControl<QLineEdit>(dialog, 2653)->text(), "03");
-        EXPECT_EQ(FindControl<QLineEdit>(dialog, 1298)->text(), "12345678");
+        EXPECT_EQ(FindControl<QLineEdit>(dialog, dial_up::kDestination)->text(), QString::fromUtf8("株式会社テスト"));
+        EXPECT_EQ(FindControl<QLineEdit>(dialog, dial_up::kAreaCode)->text(), "03");
+        EXPECT_EQ(FindControl<QLineEdit>(dialog, dial_up::kPhone)->text(), "12345678");
         ClickControl(dialog, IDCANCEL);
     });
     ASSERT_TRUE(driver.Run([&] { EXPECT_EQ(RunDialog(1), IDCANCEL); }));
@@ -138,7 +140,7 @@ TEST_F(DialUpDialogTest, NameBeginningWithBlankLeavesTheFieldEmpty) {
     SetUser(" 名前", "03", "1234");
     ModalDriver driver;
     driver.Then(kTitle, [](QWidget* dialog) {
-        EXPECT_TRUE(FindControl<QLineEdit>(dialog, 2661)->text().isEmpty());
+        EXPECT_TRUE(FindControl<QLineEdit>(dialog, dial_up::kDestination)->text().isEmpty());
         ClickControl(dialog, IDCANCEL);
     });
     ASSERT_TRUE(driver.Run([&] { RunDialog(1); }));
@@ -197,7 +199,8 @@ TEST_F(DialUpDialogTest, RefusedBeforeDialling) {
         driver
             .Then(kTitle,
                   [&](QWidget* dialog) {
-                      if (c.Typed != nullptr) FindControl<QComboBox>(dialog, 2662)->setEditText(c.Typed);
+                      if (c.Typed != nullptr)
+                          FindControl<QComboBox>(dialog, dial_up::kEntry)->setEditText(c.Typed);
                       ClickControl(dialog, kDial);
                   })
             .Answer("エラー", kAnswerOk)
@@ -483,7 +486,7 @@ TEST_F(DialUpDialogTest, RunDialUpDialogUsesTheFactoryControl) {
     });
     ModalDriver driver;
     driver.Then(kTitle, [&](QWidget* dialog) {
-        EXPECT_EQ(FindControl<QComboBox>(dialog, 2662)->currentText(), "unit-line");
+        EXPECT_EQ(FindControl<QComboBox>(dialog, dial_up::kEntry)->currentText(), "unit-line");
         ASSERT_NE(made, nullptr);
         ClickControl(dialog, IDCANCEL);
         EXPECT_EQ(made->HangUps, 1);

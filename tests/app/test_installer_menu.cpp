@@ -18,6 +18,8 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/temp_folder.h"
 
+using namespace ids;
+
 namespace {
 
 constexpr const char* kInstallerTitle = "工事者用メニュー";
@@ -82,14 +84,14 @@ TEST_F(InstallerMenuTest, BothMenusShowTheirButtonsGroupsAndNotice) {
         const char* Group;
     };
     const Control controls[] = {
-        {1082, "ユーザー情報設定", "ユーザー情報設定", "共通設定項目"},
-        {1081, "システムデータシート印刷", "システムデータシート印刷", "共通設定項目"},
-        {1080, "主装置データアップロード", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "データ通信項目"},
-        {2132, "主装置データダウンロード", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "データ通信項目"},
-        {1083, "短縮データアップロード", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "データ通信項目"},
-        {2133, "短縮データダウンロード", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "データ通信項目"},
-        {1077, "データ設定", "データ設定", "データ設定・短縮設定項目"},
-        {1076, "終了", "終了", "データ設定・短縮設定項目"},
+        {unit_menu::kUserInfo, "ユーザー情報設定", "ユーザー情報設定", "共通設定項目"},
+        {unit_menu::kPrint, "システムデータシート印刷", "システムデータシート印刷", "共通設定項目"},
+        {unit_menu::kUnitUpload, "主装置データアップロード", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "データ通信項目"},
+        {unit_menu::kUnitDownload, "主装置データダウンロード", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "データ通信項目"},
+        {unit_menu::kSpeedUpload, "短縮データアップロード", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "データ通信項目"},
+        {unit_menu::kSpeedDownload, "短縮データダウンロード", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "データ通信項目"},
+        {unit_menu::kDataSetting, "データ設定", "データ設定", "データ設定・短縮設定項目"},
+        {unit_menu::kExit, "終了", "終了", "データ設定・短縮設定項目"},
     };
     CInstallerMenuDlg installer;
     CRemoteMenuDlg remote;
@@ -121,16 +123,18 @@ TEST_F(InstallerMenuTest, BothMenusShowTheirButtonsGroupsAndNotice) {
 TEST_F(InstallerMenuTest, OfflineDisablesTheTransfersOnly) {
     g_OnlineMode = 0;
     CInstallerMenuDlg menu;
-    for (int id : {1080, 2132, 2133, 1083}) EXPECT_FALSE(FindControl<QPushButton>(&menu, id)->isEnabled());
-    for (int id : {1076, 1077, 1081, 1082}) EXPECT_TRUE(FindControl<QPushButton>(&menu, id)->isEnabled());
+    for (int id : {unit_menu::kUnitUpload, unit_menu::kUnitDownload, unit_menu::kSpeedDownload, unit_menu::kSpeedUpload})
+        EXPECT_FALSE(FindControl<QPushButton>(&menu, id)->isEnabled());
+    for (int id : {unit_menu::kExit, unit_menu::kDataSetting, unit_menu::kPrint, unit_menu::kUserInfo})
+        EXPECT_TRUE(FindControl<QPushButton>(&menu, id)->isEnabled());
 }
 
 TEST_F(InstallerMenuTest, CancelledConfirmationShowsNoProgressAndSendsNothing) {
     g_OnlineMode = 1;
     ModalDriver driver;
-    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1080); });
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, unit_menu::kUnitUpload); });
     driver.Answer("主装置データアップロード確認", platform::kAnswerCancel);
-    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1076); });
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, unit_menu::kExit); });
     ASSERT_TRUE(driver.Run([] {
         CInstallerMenuDlg menu;
         menu.exec();
@@ -141,13 +145,13 @@ TEST_F(InstallerMenuTest, CancelledConfirmationShowsNoProgressAndSendsNothing) {
 TEST_F(InstallerMenuTest, FailedUploadReportsAndWritesNoDataSet) {
     g_OnlineMode = 1;
     ModalDriver driver;
-    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1080); });
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, unit_menu::kUnitUpload); });
     driver.Answer("主装置データアップロード確認", platform::kAnswerOk);
     driver.Answer("エラー", platform::kAnswerOk);
     driver.Then(kInstallerTitle, [](QWidget* menu) {
-        EXPECT_TRUE(FindControl<QPushButton>(menu, 1083)->isEnabled());
-        EXPECT_TRUE(menu->focusWidget() == FindControl<QPushButton>(menu, 1080));
-        ClickControl(menu, 1076);
+        EXPECT_TRUE(FindControl<QPushButton>(menu, unit_menu::kSpeedUpload)->isEnabled());
+        EXPECT_TRUE(menu->focusWidget() == FindControl<QPushButton>(menu, unit_menu::kUnitUpload));
+        ClickControl(menu, unit_menu::kExit);
     });
     ASSERT_TRUE(driver.Run([] {
         CInstallerMenuDlg menu;
@@ -167,7 +171,7 @@ public:
         QWidget* building = FindVisibleWindow(QString::fromUtf8(kFileProgressCaption));
         EXPECT_TRUE(building != nullptr && building->isEnabled());
         QWidget* menu = FindVisibleWindow(QString::fromUtf8(kInstallerTitle));
-        EXPECT_TRUE(menu != nullptr && !FindControl<QPushButton>(menu, 1076)->isEnabled());
+        EXPECT_TRUE(menu != nullptr && !FindControl<QPushButton>(menu, unit_menu::kExit)->isEnabled());
         return m_Failing == "unit" ? 0 : 1;
     }
     int BuildSystemSpeedDialFile() override { return m_Failing == "speed dial" ? 0 : 1; }
@@ -184,8 +188,9 @@ TEST_F(InstallerMenuTest, FailedFileBuildingStartsNoDownload) {
         int Button;
         std::string Failing;  // "records": the record files cannot be written
     };
-    const Case cases[] = {{2132, "unit"}, {2132, "extension"}, {2132, "records"},
-                          {2133, "speed dial"}, {2133, "extension"}, {2133, "records"}};
+    const Case cases[] = {{unit_menu::kUnitDownload, "unit"},        {unit_menu::kUnitDownload, "extension"},
+                          {unit_menu::kUnitDownload, "records"},     {unit_menu::kSpeedDownload, "speed dial"},
+                          {unit_menu::kSpeedDownload, "extension"}, {unit_menu::kSpeedDownload, "records"}};
     g_OnlineMode = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Button);
@@ -198,20 +203,22 @@ TEST_F(InstallerMenuTest, FailedFileBuildingStartsNoDownload) {
         }
         ModalDriver driver;
         driver.Then(kInstallerTitle, [&](QWidget* menu) { ClickControl(menu, c.Button); });
-        if (c.Button == 2132) {
+        if (c.Button == unit_menu::kUnitDownload) {
             driver.Answer("主装置データダウンロード確認", platform::kAnswerOk);
         } else {
             driver.Then("短縮データダウンロード確認", [](QWidget* range) {
-                ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(0));
+                ClickControl(range, SpeedDialRangeDialog::CheckBoxId(0));
                 ClickControl(range, IDOK);
             });
         }
         driver.Answer("エラー", platform::kAnswerOk);
         driver.Then(kInstallerTitle, [&](QWidget* menu) {
-            for (int id : {1076, 1077, 1080, 1081, 1082, 1083, 2132, 2133})
+            for (int id : {unit_menu::kExit, unit_menu::kDataSetting, unit_menu::kUnitUpload, unit_menu::kPrint,
+                           unit_menu::kUserInfo, unit_menu::kSpeedUpload, unit_menu::kUnitDownload,
+                           unit_menu::kSpeedDownload})
                 EXPECT_TRUE(FindControl<QPushButton>(menu, id)->isEnabled()) << id;
             EXPECT_EQ(menu->focusWidget(), FindControl<QPushButton>(menu, c.Button));
-            ClickControl(menu, 1076);
+            ClickControl(menu, unit_menu::kExit);
         });
         ASSERT_TRUE(driver.Run([] {
             CInstallerMenuDlg menu;
@@ -219,7 +226,7 @@ TEST_F(InstallerMenuTest, FailedFileBuildingStartsNoDownload) {
         }));
         g_BaseFolder = m_Folder.string();
         EXPECT_EQ(sends, 0);
-        ASSERT_EQ(driver.Boxes().size(), c.Button == 2132 ? 2u : 1u);
+        ASSERT_EQ(driver.Boxes().size(), c.Button == unit_menu::kUnitDownload ? 2u : 1u);
         EXPECT_EQ(driver.LastBox().Text, "\nファイルデータ保存エラー発生\n");
     }
 }
@@ -243,10 +250,10 @@ TEST_F(InstallerMenuTest, TheProgressWindowBelongsToTheMenu) {
     g_OnlineMode = 1;
     g_App.m_pLinkSession = std::make_unique<OwnershipSession>();
     ModalDriver driver;
-    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1080); });
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, unit_menu::kUnitUpload); });
     driver.Answer("主装置データアップロード確認", platform::kAnswerOk);
     driver.Answer("エラー", platform::kAnswerOk);
-    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, 1076); });
+    driver.Then(kInstallerTitle, [](QWidget* menu) { ClickControl(menu, unit_menu::kExit); });
     ASSERT_TRUE(driver.Run([] {
         CInstallerMenuDlg menu;
         menu.exec();
@@ -255,9 +262,9 @@ TEST_F(InstallerMenuTest, TheProgressWindowBelongsToTheMenu) {
 
 TEST_F(InstallerMenuTest, RemoteCancelledConfirmationOpensNoDialUp) {
     ModalDriver driver;
-    driver.Then("ＰＣリモートメニュー", [](QWidget* menu) { ClickControl(menu, 1083); });
+    driver.Then("ＰＣリモートメニュー", [](QWidget* menu) { ClickControl(menu, unit_menu::kSpeedUpload); });
     driver.Answer("リモート短縮データアップロード確認", platform::kAnswerCancel);
-    driver.Then("ＰＣリモートメニュー", [](QWidget* menu) { ClickControl(menu, 1076); });
+    driver.Then("ＰＣリモートメニュー", [](QWidget* menu) { ClickControl(menu, unit_menu::kExit); });
     ASSERT_TRUE(driver.Run([] {
         CRemoteMenuDlg menu;
         menu.exec();

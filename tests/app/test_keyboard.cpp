@@ -17,6 +17,8 @@
 #include "modal_driver.h"
 #include "shell_fixture.h"
 
+using namespace ids;
+
 namespace {
 
 class KeyboardTest : public ShellTest {};
@@ -80,7 +82,7 @@ TEST_F(KeyboardTest, EnterOnExitEndsTheMenus) {
     ModalDriver driver;
     int result = -1;
     driver.Then("工事者用メニュー", [](QWidget* menu) {
-        FindControl<QPushButton>(menu, 1076)->setFocus();
+        FindControl<QPushButton>(menu, unit_menu::kExit)->setFocus();
         PressKey(menu, Qt::Key_Return);
     });
     ASSERT_TRUE(driver.Run([&] {
@@ -91,7 +93,7 @@ TEST_F(KeyboardTest, EnterOnExitEndsTheMenus) {
 
     ModalDriver main;
     main.Then("データ設定用プログラム（qB/N）", [](QWidget* menu) {
-            FindControl<QPushButton>(menu, 1133)->setFocus();
+            FindControl<QPushButton>(menu, main_menu::kExit)->setFocus();
             PressKey(menu, Qt::Key_Enter);
         })
         .Answer("終了確認", platform::kAnswerYes);

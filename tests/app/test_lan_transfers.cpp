@@ -10,12 +10,15 @@
 #include <memory>
 
 #include "app/app_object.h"
+#include "app/dialog_ids.h"
 #include "app/installer_menu.h"
 #include "app/main_menu.h"
 #include "app/transfer_postprocessing.h"
 #include "shell_fixture.h"
 #include "unit_transfers.h"
 #include "tests/support/temp_folder.h"
+
+using namespace ids;
 
 namespace {
 
@@ -77,7 +80,7 @@ protected:
             for (int id : kMenuButtons) EXPECT_TRUE(FindControl<QPushButton>(menu, id)->isEnabled()) << id;
             EXPECT_EQ(menu->focusWidget(), FindControl<QPushButton>(menu, button));
             EXPECT_EQ(FindVisibleWindow(QString::fromUtf8(kTransferProgressCaption)), nullptr);
-            ClickControl(menu, 1076);
+            ClickControl(menu, unit_menu::kExit);
         });
     }
     static std::function<void(ModalDriver&)> Confirm(const std::string& title) {
@@ -133,14 +136,14 @@ TEST_F(LanTransferTest, MainUnitUploadFromTheMainMenu) {
     InstallMenuLinks();
 
     ModalDriver driver(15000);
-    driver.Then("データ設定用プログラム（qB/N）", [](QWidget* menu) { ClickControl(menu, 1134); })
+    driver.Then("データ設定用プログラム（qB/N）", [](QWidget* menu) { ClickControl(menu, main_menu::kMainUnitSetting); })
         .Then("ホスト名/IPアドレス入力", [](QWidget* host) {
-            TypeInto(host, 2550, FixedPortLock::kUnitAddress);
-            EXPECT_EQ(FindControl<QLineEdit>(host, 2548)->text(), "9000");
+            TypeInto(host, host_address::kHost, FixedPortLock::kUnitAddress);
+            EXPECT_EQ(FindControl<QLineEdit>(host, host_address::kPort)->text(), "9000");
             ClickControl(host, IDOK);
         });
     AddTransferSteps(driver, kUnitUpload, Confirm("主装置データアップロード確認"), {"主装置データアップロードの終了"});
-    driver.Then("データ設定用プログラム（qB/N）", [](QWidget* menu) { ClickControl(menu, 1133); })
+    driver.Then("データ設定用プログラム（qB/N）", [](QWidget* menu) { ClickControl(menu, main_menu::kExit); })
         .Answer("終了確認", platform::kAnswerYes);
     ASSERT_TRUE(driver.Run([] {
         CMainMenuDlg menu;

@@ -11,6 +11,8 @@
 #include "platform/ui_services.h"
 #include "shell_fixture.h"
 
+using namespace ids;
+
 namespace {
 
 const std::string kMenuTitle = "データ設定用プログラム（qB/N）";
@@ -28,7 +30,7 @@ enum class ExitPath { Button, Escape, CloseBox };
 
 void AskToExit(QWidget* menu, ExitPath path) {
     switch (path) {
-        case ExitPath::Button: ClickControl(menu, 1133); break;
+        case ExitPath::Button: ClickControl(menu, main_menu::kExit); break;
         case ExitPath::Escape: PressKey(menu, Qt::Key_Escape); break;
         case ExitPath::CloseBox: RequestClose(menu); break;
     }
@@ -67,11 +69,14 @@ TEST_F(MainMenuTest, EveryExitPathAsksAndNoKeepsTheMenuOpen) {
 TEST_F(MainMenuTest, InitialisationSetsTheVersionLinesAndMakesTheSessionOnce) {
     {
         CMainMenuDlg menu;
-        EXPECT_EQ(menu.objectName(), "dlg_220");
-        EXPECT_EQ(FindControl<QLabel>(&menu, 2503)->text().toStdString(), "バージョン： \tVer 5.2.0.1");
-        EXPECT_EQ(FindControl<QLabel>(&menu, 2504)->text().toStdString(), "対応主装置版数：「1-X」～「5-X」");
+        EXPECT_EQ(menu.objectName(), DialogName(main_menu::kDialog));
+        EXPECT_EQ(FindControl<QLabel>(&menu, main_menu::kVersion)->text().toStdString(), "バージョン： \tVer 5.2.0.1");
+        EXPECT_EQ(FindControl<QLabel>(&menu, main_menu::kUnitVersions)->text().toStdString(), "対応主装置版数：「1-X」～「5-X」");
         const std::pair<int, const char*> buttons[] = {
-            {1134, "主装置設定"}, {1135, "ファイル作成"}, {1010, "リモートサービス"}, {1133, "終了"}};
+            {main_menu::kMainUnitSetting, "主装置設定"},
+            {main_menu::kFileCreation, "ファイル作成"},
+            {main_menu::kRemoteService, "リモートサービス"},
+            {main_menu::kExit, "終了"}};
         for (const auto& [id, text] : buttons) {
             EXPECT_EQ(FindControl<QPushButton>(&menu, id)->text().toStdString(), text);
         }
@@ -95,28 +100,28 @@ TEST_F(MainMenuTest, TheThreeWaysOfWorkingSetTheOnlineMode) {
     GetMenuLinks().RunRemoteMenu = [&](QWidget*) { ++remoteRuns; };
     CMainMenuDlg menu;
     ModalDriver driver;
-    driver.Then(kMenuTitle, [](QWidget* w) { ClickControl(w, 1134); })
+    driver.Then(kMenuTitle, [](QWidget* w) { ClickControl(w, main_menu::kMainUnitSetting); })
         .Then(kHostTitle, [](QWidget* w) { ClickControl(w, IDCANCEL); })
         .Then(kMenuTitle, [&](QWidget* w) {
             // Cancel: no installer menu, yet the mode is online.
             EXPECT_EQ(installerRuns, 0);
             EXPECT_EQ(g_OnlineMode, 1);
-            ClickControl(w, 1134);
+            ClickControl(w, main_menu::kMainUnitSetting);
         })
         .Then(kHostTitle, [](QWidget* w) {
-            TypeInto(w, 2550, "192.168.0.1");
+            TypeInto(w, host_address::kHost, "192.168.0.1");
             ClickControl(w, IDOK);
         })
         .Then(kMenuTitle, [&](QWidget* w) {
             EXPECT_EQ(installerRuns, 1);
             EXPECT_EQ(modeSeenByInstaller, 1);
-            ClickControl(w, 1010);  // the remote menu leaves the mode as it is
+            ClickControl(w, main_menu::kRemoteService);  // the remote menu leaves the mode as it is
             EXPECT_EQ(remoteRuns, 1);
             EXPECT_EQ(g_OnlineMode, 1);
-            ClickControl(w, 1135);
+            ClickControl(w, main_menu::kFileCreation);
             EXPECT_EQ(installerRuns, 2);
             EXPECT_EQ(modeSeenByInstaller, 0);
-            ClickControl(w, 1133);
+            ClickControl(w, main_menu::kExit);
         })
         .Answer("終了確認", platform::kAnswerYes);
     ASSERT_TRUE(driver.Run([&] { menu.exec(); }));
@@ -151,8 +156,8 @@ TEST_F(MainMenuTest, HostAddressChecks) {
         Session()->SetUnitAddress("", 0);
         Session()->AddressCalls = 0;
         CHostAddressDlg host;
-        EXPECT_EQ(host.objectName(), "dlg_375");
-        auto* port = FindControl<QLineEdit>(&host, 2548);
+        EXPECT_EQ(host.objectName(), DialogName(host_address::kDialog));
+        auto* port = FindControl<QLineEdit>(&host, host_address::kPort);
         EXPECT_FALSE(port->isVisibleTo(&host));
         EXPECT_FALSE(port->isEnabled());
         EXPECT_EQ(port->text(), "9000");
@@ -160,7 +165,7 @@ TEST_F(MainMenuTest, HostAddressChecks) {
         int result = -1;
         ModalDriver driver;
         driver.Then(kHostTitle, [&](QWidget* w) {
-            TypeInto(w, 2550, QString::fromUtf8(c.Typed));
+            TypeInto(w, host_address::kHost, QString::fromUtf8(c.Typed));
             ClickControl(w, IDOK);
         });
         if (c.Refusal != nullptr) {
@@ -188,7 +193,7 @@ namespace {
 
 TEST_F(MainMenuTest, AboutDialog) {
     CAboutDlg about;
-    EXPECT_EQ(about.objectName(), "dlg_100");
+    EXPECT_EQ(about.objectName(), DialogName(about::kDialog));
     int result = -1;
     ModalDriver driver;
     driver.Then("Tallowinのﾊﾞｰｼﾞｮﾝ情報", [](QWidget* w) {

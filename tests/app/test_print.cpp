@@ -21,6 +21,8 @@
 #include "tests/catalogue/phone_book_fixture.h"
 #include "tests/support/temp_folder.h"
 
+using namespace ids;
+
 namespace {
 
 class PrintRunTest : public ::testing::Test {
@@ -296,14 +298,14 @@ TEST(PrintSelectTest, EachChoiceRunsAPrintTypeDialogOfItsKindAndEndsTheComponent
     driver
         .Then("システムデータシート印刷選択",
               [&](QWidget* w) {
-                  keysCaption = FindControl<QPushButton>(w, 1007)->text();
-                  FindControl<QPushButton>(w, 1007)->click();
+                  keysCaption = FindControl<QPushButton>(w, print_select::kKeys)->text();
+                  FindControl<QPushButton>(w, print_select::kKeys)->click();
               })
         .Then("印刷種別選択",
               [&](QWidget* w) {
                   kind = static_cast<CPrintTypeDlg*>(w)->PrintKind();
                   EXPECT_EQ(report.Count("WRStartup"), 1);
-                  FindControl<QPushButton>(w, 1005)->click();
+                  FindControl<QPushButton>(w, print_type::kPrint)->click();
                   FindControl<QPushButton>(w, IDCANCEL)->click();
               })
         .Then("システムデータシート印刷選択", [&](QWidget* w) {

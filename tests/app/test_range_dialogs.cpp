@@ -8,6 +8,8 @@
 #include "modal_driver.h"
 #include "shell_fixture.h"
 
+using namespace ids;
+
 namespace {
 
 const char* const kNothingChosen = "ダウンロード対象がありません。\n【OK】ボタンをクリックして指定してください。";
@@ -20,7 +22,7 @@ protected:
     }
 };
 
-std::unique_ptr<CSpeedDialRangeDlg> MakeDialog(bool remote) {
+std::unique_ptr<SpeedDialRangeDialog> MakeDialog(bool remote) {
     if (remote) return std::make_unique<CRemoteDownloadRangeDlg>();
     return std::make_unique<CDownloadRangeDlg>();
 }
@@ -47,14 +49,14 @@ TEST_F(RangeDialogTest, ClicksToggleFlagsAndOkNeedsOne) {
         for (const ChoiceCase& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + (remote ? " (remote)" : ""));
             for (int32_t& flag : g_SpeedDialSendSelection) flag = 0;
-            std::unique_ptr<CSpeedDialRangeDlg> dialog = MakeDialog(remote);
+            std::unique_ptr<SpeedDialRangeDialog> dialog = MakeDialog(remote);
             const std::string title = dialog->windowTitle().toStdString();
             std::vector<int> expected(kSpeedDialSendFlags, 0);
             for (int flag : c.Clicked) expected[flag] ^= 1;
             int result = -1;
             ModalDriver driver;
             driver.Then(title, [&](QWidget* w) {
-                for (int flag : c.Clicked) ClickControl(w, CSpeedDialRangeDlg::CheckBoxId(flag));
+                for (int flag : c.Clicked) ClickControl(w, SpeedDialRangeDialog::CheckBoxId(flag));
                 ClickControl(w, IDOK);
             });
             if (!c.Accepted) {
@@ -75,7 +77,7 @@ TEST_F(RangeDialogTest, CancelKeepsWhatTheClicksMade) {
     CDownloadRangeDlg dialog;
     ModalDriver driver;
     driver.Then("短縮データダウンロード確認", [](QWidget* w) {
-        ClickControl(w, 2589);
+        ClickControl(w, speed_dial_range::kSecondBlocks);
         ClickControl(w, IDCANCEL);
     });
     ASSERT_TRUE(driver.Run([&] { dialog.exec(); }));
@@ -85,20 +87,22 @@ TEST_F(RangeDialogTest, CancelKeepsWhatTheClicksMade) {
 TEST_F(RangeDialogTest, ControlsAndTexts) {
     CDownloadRangeDlg lan;
     CRemoteDownloadRangeDlg remote;
-    EXPECT_EQ(lan.objectName(), "dlg_389");
-    EXPECT_EQ(remote.objectName(), "dlg_393");
+    EXPECT_EQ(lan.objectName(), DialogName(speed_dial_range::kDownloadDialog));
+    EXPECT_EQ(remote.objectName(), DialogName(speed_dial_range::kRemoteDownloadDialog));
     EXPECT_EQ(lan.windowTitle().toStdString(), "短縮データダウンロード確認");
     EXPECT_EQ(remote.windowTitle().toStdString(), "リモート短縮データダウンロード確認");
     const char* const ranges[] = {"0000～0499", "0500～0999", "1000～1499", "1500～1999", "2000～2499",
                                   "2500～2999", "3000～3499", "3500～3999", "4000～4499", "4500～4999",
                                   "5000～5499", "5500～5999", "6000～6499", "6500～6999", "7000～7499",
                                   "7500～7999", "8000～8499", "8500～8999", "9000～9499", "9500～9999"};
-    const std::vector<int> ids = {2565, 2566, 2567, 2568, 2569, 2570, 2571, 2572, 2573, 2574, 2575,
-                                  2576, 2577, 2578, 2579, 2580, 2589, 2590, 2591, 2592, 2601};
+    std::vector<int> boxes;  // sixteen blocks, four more, then the extension book
+    for (int i = 0; i < 16; ++i) boxes.push_back(speed_dial_range::kFirstBlocks + i);
+    for (int i = 0; i < 4; ++i) boxes.push_back(speed_dial_range::kSecondBlocks + i);
+    boxes.push_back(speed_dial_range::kExtensionBook);
     for (QDialog* dialog : std::initializer_list<QDialog*>{&lan, &remote}) {
         for (int flag = 0; flag < kSpeedDialSendFlags; ++flag) {
-            auto* box = FindControl<QCheckBox>(dialog, ids[flag]);
-            ASSERT_NE(box, nullptr) << ids[flag];
+            auto* box = FindControl<QCheckBox>(dialog, boxes[flag]);
+            ASSERT_NE(box, nullptr) << boxes[flag];
             EXPECT_FALSE(box->isChecked());
             EXPECT_EQ(box->text().toStdString(), flag < 20 ? ranges[flag] : "内線電話帳をダウンロードする");
         }

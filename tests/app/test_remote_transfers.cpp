@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/dialog_ids.h"
 #include "app/installer_menu.h"
 #include "dial_up_fixture.h"
 #include "unit_transfers.h"
+
+using namespace ids;
 
 namespace {
 
@@ -20,7 +23,7 @@ using testunit::Fault;
 
 const QString kMenuTitle = QStringLiteral("ＰＣリモートメニュー");
 const QString kDialTitle = QStringLiteral("発信先選択");
-constexpr int kDial = 2660;
+constexpr int kDial = ids::dial_up::kDial;
 
 // The control the dialog gets from its factory; what it recorded stays in `Record` after the
 // dialog has let it go.
@@ -95,7 +98,7 @@ protected:
         AddCall(driver, after);
         driver.Then(kMenuTitle.toStdString(), [](QWidget* menu) {
             EXPECT_EQ(FindVisibleWindow(kDialTitle), nullptr);
-            ClickControl(menu, 1076);
+            ClickControl(menu, unit_menu::kExit);
         });
     }
     // 発信, and the line up as the control reports it (the PPP addresses of the link among its
@@ -249,7 +252,7 @@ TEST_F(RemoteTransferTest, FailedSessionHangsUpAndTheNextCallTransfers) {
         StartUnit(config);
     });
     AddCall(retry, {"リモート主装置データアップロードの終了"});
-    retry.Then(kMenuTitle.toStdString(), [](QWidget* menu) { ClickControl(menu, 1076); });
+    retry.Then(kMenuTitle.toStdString(), [](QWidget* menu) { ClickControl(menu, unit_menu::kExit); });
     ASSERT_TRUE(RunMenu(retry));
     ASSERT_EQ(retry.Boxes().size(), 4u);
     EXPECT_EQ(retry.Boxes()[1].Text, "主装置使用中です。");

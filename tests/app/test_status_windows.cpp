@@ -10,6 +10,8 @@
 #include "modal_driver.h"
 #include "shell_fixture.h"
 
+using namespace ids;
+
 namespace {
 
 using platform::PostProgress;
@@ -56,7 +58,7 @@ TEST_F(StatusWindowTest, ProgressMessagesMoveTheBar) {
     for (const ProgressCase& c : cases) {
         SCOPED_TRACE(c.Name);
         for (int which = 0; which < 2; ++which) {
-            std::unique_ptr<CProgressWindow> window;
+            std::unique_ptr<ProgressWindow> window;
             if (which == 0) {
                 auto transfer = std::make_unique<CTransferProgressDlg>();
                 transfer->SetKind(1, 0);
@@ -69,7 +71,7 @@ TEST_F(StatusWindowTest, ProgressMessagesMoveTheBar) {
             for (const Message& m : c.Posted) PostProgress(caption, m.Number, m.Value);
             RunPosted();
             EXPECT_EQ(window->Position(), c.Shown) << caption;
-            EXPECT_EQ(FindControl<QLineEdit>(window.get(), 1009)->text().toInt(), c.Shown);
+            EXPECT_EQ(FindControl<QLineEdit>(window.get(), status::kPercent)->text().toInt(), c.Shown);
             window->hide();
         }
     }
@@ -83,13 +85,13 @@ TEST_F(StatusWindowTest, KindTextsAndStart) {
             CTransferProgressDlg window;
             window.SetKind(kind, remote);
             window.show();
-            EXPECT_EQ(window.objectName(), "dlg_339");
+            EXPECT_EQ(window.objectName(), DialogName(status::kTransferProgressDialog));
             EXPECT_EQ(window.windowTitle().toStdString(), kTransferProgressCaption);
-            EXPECT_EQ(FindControl<QLineEdit>(&window, 1006)->text().toStdString(),
+            EXPECT_EQ(FindControl<QLineEdit>(&window, status::kRunning)->text().toStdString(),
                       std::string(remote ? "リモート" : "") + texts[kind - 1]);
-            EXPECT_EQ(FindControl<QLineEdit>(&window, 1009)->text(), "0");
-            EXPECT_EQ(FindControl<QProgressBar>(&window, 2164)->maximum(), 100);
-            EXPECT_EQ(window.focusWidget(), FindControl<QProgressBar>(&window, 2164));
+            EXPECT_EQ(FindControl<QLineEdit>(&window, status::kPercent)->text(), "0");
+            EXPECT_EQ(FindControl<QProgressBar>(&window, status::kBar)->maximum(), 100);
+            EXPECT_EQ(window.focusWidget(), FindControl<QProgressBar>(&window, status::kBar));
             window.hide();
         }
     }
@@ -153,10 +155,10 @@ TEST_F(StatusWindowTest, CallingAndRemoteWindowsTellTheirOwnerOnCancel) {
     CCallingDlg calling;
     calling.Create(&owner);
     EXPECT_EQ(calling.windowTitle().toStdString(), kCallingCaption);
-    EXPECT_EQ(FindControl<QLineEdit>(&calling, 1006)->text().toStdString(), "主装置呼出中");
+    EXPECT_EQ(FindControl<QLineEdit>(&calling, status::kRunning)->text().toStdString(), "主装置呼出中");
     PostProgress(kCallingCaption, WM_PROGRESS_SETPOS, 3);
     RunPosted();
-    EXPECT_EQ(FindControl<QLineEdit>(&calling, 1006)->text().toStdString(), "主装置呼出中");
+    EXPECT_EQ(FindControl<QLineEdit>(&calling, status::kRunning)->text().toStdString(), "主装置呼出中");
     ClickControl(&calling, IDCANCEL);
     RunPosted();
     EXPECT_FALSE(calling.isVisible());
@@ -167,12 +169,12 @@ TEST_F(StatusWindowTest, CallingAndRemoteWindowsTellTheirOwnerOnCancel) {
     for (int kind = 1; kind <= 4; ++kind) {
         CRemoteTransferDlg remote;
         remote.Create(&owner, kind);
-        EXPECT_EQ(FindControl<QLineEdit>(&remote, 1003)->text().toStdString(), kinds[kind - 1]);
-        EXPECT_FALSE(FindControl<QWidget>(&remote, 1001)->isVisible());
+        EXPECT_EQ(FindControl<QLineEdit>(&remote, status::kRemoteKinds)->text().toStdString(), kinds[kind - 1]);
+        EXPECT_FALSE(FindControl<QWidget>(&remote, status::kRemoteConnect)->isVisible());
         PostProgress(kRemoteTransferCaption, WM_PROGRESS_SETPOS, 50);  // not followed
         RunPosted();
-        EXPECT_EQ(FindControl<QProgressBar>(&remote, 2164)->value(), 0);
-        ClickControl(&remote, 1000);
+        EXPECT_EQ(FindControl<QProgressBar>(&remote, status::kBar)->value(), 0);
+        ClickControl(&remote, status::kRemoteDisconnect);
         RunPosted();
         EXPECT_FALSE(remote.isVisible());
     }

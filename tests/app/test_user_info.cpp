@@ -11,6 +11,8 @@
 #include "platform/cp932.h"
 #include "shell_fixture.h"
 
+using namespace ids;
+
 namespace {
 
 const std::string kTitle = "ユーザー情報設定";
@@ -36,9 +38,11 @@ TEST_F(UserInfoTest, ShowsStoredTextsWithoutBlanksAndLeavesBlankFieldsEmpty) {
     // Freshly cleared: every store blank.
     {
         CUserInfoDlg dialog;
-        EXPECT_EQ(dialog.objectName(), "dlg_223");
+        EXPECT_EQ(dialog.objectName(), DialogName(user_info::kDialog));
         EXPECT_EQ(dialog.windowTitle().toStdString(), kTitle);
-        for (int id : {1296, 1297, 2653, 2176, 1299, 1300}) EXPECT_TRUE(EditText(&dialog, id).isEmpty()) << id;
+        for (int id : {user_info::kName, user_info::kPerson, user_info::kAreaCode, user_info::kPhone,
+                       user_info::kInstallDate, user_info::kMemo})
+            EXPECT_TRUE(EditText(&dialog, id).isEmpty()) << id;
     }
     std::string padded = Sjis("山田商事");
     padded.resize(24, ' ');
@@ -49,12 +53,12 @@ TEST_F(UserInfoTest, ShowsStoredTextsWithoutBlanksAndLeavesBlankFieldsEmpty) {
     Put(g_UserInstallDate, Sjis("2026年12月15日"));
     Put(g_UserMemo, Sjis("一行目\r\n二行目"));
     CUserInfoDlg dialog;
-    EXPECT_EQ(EditText(&dialog, 1296).toStdString(), "山田商事");
-    EXPECT_TRUE(EditText(&dialog, 1297).isEmpty());
-    EXPECT_EQ(EditText(&dialog, 2653).toStdString(), "03");
-    EXPECT_EQ(EditText(&dialog, 2176).toStdString(), "12345678");
-    EXPECT_EQ(EditText(&dialog, 1299).toStdString(), "2026年12月15日");
-    EXPECT_EQ(EditText(&dialog, 1300).toStdString(), "一行目\n二行目");
+    EXPECT_EQ(EditText(&dialog, user_info::kName).toStdString(), "山田商事");
+    EXPECT_TRUE(EditText(&dialog, user_info::kPerson).isEmpty());
+    EXPECT_EQ(EditText(&dialog, user_info::kAreaCode).toStdString(), "03");
+    EXPECT_EQ(EditText(&dialog, user_info::kPhone).toStdString(), "12345678");
+    EXPECT_EQ(EditText(&dialog, user_info::kInstallDate).toStdString(), "2026年12月15日");
+    EXPECT_EQ(EditText(&dialog, user_info::kMemo).toStdString(), "一行目\n二行目");
 }
 
 struct LimitCase {
@@ -65,17 +69,17 @@ struct LimitCase {
 
 TEST_F(UserInfoTest, EditsCountShiftJisBytesAndRefuseWhatDoesNotFit) {
     const LimitCase cases[] = {
-        {1296, Repeat("あ", 24), Repeat("あ", 12)},
-        {1296, Repeat("a", 30), Repeat("a", 24)},
-        {1296, Repeat("a", 23) + "全", Repeat("a", 23)},
-        {1296, Repeat("a", 22) + "全", Repeat("a", 22) + "全"},
-        {1296, "～한" + Repeat("ｶ", 30), "～" + Repeat("ｶ", 22)},  // no Hangul in CP932; half-width kana is 1 byte
-        {1297, "担当😀者", "担当者"},
-        {2653, "0312345", "031234"},
-        {2176, Repeat("9", 20), Repeat("9", 16)},
-        {1299, Repeat("年", 13), Repeat("年", 12)},
-        {1300, Repeat("メ", 40), Repeat("メ", 36)},
-        {1300, Repeat("m", 80), Repeat("m", 72)},
+        {user_info::kName, Repeat("あ", 24), Repeat("あ", 12)},
+        {user_info::kName, Repeat("a", 30), Repeat("a", 24)},
+        {user_info::kName, Repeat("a", 23) + "全", Repeat("a", 23)},
+        {user_info::kName, Repeat("a", 22) + "全", Repeat("a", 22) + "全"},
+        {user_info::kName, "～한" + Repeat("ｶ", 30), "～" + Repeat("ｶ", 22)},  // no Hangul in CP932; half-width kana is 1 byte
+        {user_info::kPerson, "担当😀者", "担当者"},
+        {user_info::kAreaCode, "0312345", "031234"},
+        {user_info::kPhone, Repeat("9", 20), Repeat("9", 16)},
+        {user_info::kInstallDate, Repeat("年", 13), Repeat("年", 12)},
+        {user_info::kMemo, Repeat("メ", 40), Repeat("メ", 36)},
+        {user_info::kMemo, Repeat("m", 80), Repeat("m", 72)},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.Typed.toStdString());
@@ -89,12 +93,12 @@ TEST_F(UserInfoTest, EditsCountShiftJisBytesAndRefuseWhatDoesNotFit) {
 
 TEST_F(UserInfoTest, ATextPastedWholeOverTheLimitIsRefusedNotCut) {
     CUserInfoDlg dialog;
-    auto* name = FindControl<QLineEdit>(&dialog, 1296);
+    auto* name = FindControl<QLineEdit>(&dialog, user_info::kName);
     name->insert(Repeat("あ", 24));  // 48 bytes
     EXPECT_TRUE(name->text().isEmpty());
     name->insert(Repeat("あ", 12));
     EXPECT_EQ(name->text(), Repeat("あ", 12));
-    auto* memo = FindControl<QPlainTextEdit>(&dialog, 1300);
+    auto* memo = FindControl<QPlainTextEdit>(&dialog, user_info::kMemo);
     memo->insertPlainText(Repeat("あ", 37));
     EXPECT_TRUE(memo->toPlainText().isEmpty());
     memo->insertPlainText(Repeat("あ", 35) + "\n");  // the line break counts as CR LF
@@ -128,12 +132,12 @@ TEST_F(UserInfoTest, RegisterChecksTheNumbersAfterStoringNameAndPerson) {
         int result = -1;
         ModalDriver driver;
         driver.Then(kTitle, [&](QWidget* w) {
-            TypeInto(w, 1296, "山田商事");
-            TypeInto(w, 1297, "佐藤");
-            TypeInto(w, 2653, QString::fromUtf8(c.AreaCode));
-            TypeInto(w, 2176, QString::fromUtf8(c.Phone));
-            TypeInto(w, 1299, "R8.12.15");
-            TypeInto(w, 1300, "メモ～");
+            TypeInto(w, user_info::kName, "山田商事");
+            TypeInto(w, user_info::kPerson, "佐藤");
+            TypeInto(w, user_info::kAreaCode, QString::fromUtf8(c.AreaCode));
+            TypeInto(w, user_info::kPhone, QString::fromUtf8(c.Phone));
+            TypeInto(w, user_info::kInstallDate, "R8.12.15");
+            TypeInto(w, user_info::kMemo, "メモ～");
             ClickControl(w, IDOK);
         });
         if (!accepted) {
@@ -159,7 +163,7 @@ TEST_F(UserInfoTest, EnterInTheMemoPressesRegister) {
     int result = -1;
     ModalDriver driver;
     driver.Then(kTitle, [](QWidget* w) {
-        TypeInto(w, 1300, "abc");
+        TypeInto(w, user_info::kMemo, "abc");
         PressKey(w, Qt::Key_Return);
     });
     ASSERT_TRUE(driver.Run([&] { result = dialog.exec(); }));
@@ -172,7 +176,7 @@ TEST_F(UserInfoTest, BackLeavesTheStoresUnchanged) {
     CUserInfoDlg dialog;
     ModalDriver driver;
     driver.Then(kTitle, [](QWidget* w) {
-        TypeInto(w, 1296, "新しい名前");
+        TypeInto(w, user_info::kName, "新しい名前");
         PressKey(w, Qt::Key_Escape);
     });
     ASSERT_TRUE(driver.Run([&] { dialog.exec(); }));

@@ -41,8 +41,11 @@ namespace unit_transfers {
 // The maintenance password of the factory image; the unit answers with the same.
 inline constexpr const char* kUnitPassword = "7350";
 // The eight buttons a transfer disables, and the four transfer buttons.
-inline constexpr int kMenuButtons[] = {1082, 1081, 1080, 2132, 1083, 2133, 1077, 1076};
-inline constexpr int kUnitUpload = 1080, kUnitDownload = 2132, kSpeedUpload = 1083, kSpeedDownload = 2133;
+inline constexpr int kUnitUpload = ids::unit_menu::kUnitUpload, kUnitDownload = ids::unit_menu::kUnitDownload,
+                     kSpeedUpload = ids::unit_menu::kSpeedUpload, kSpeedDownload = ids::unit_menu::kSpeedDownload;
+inline constexpr int kMenuButtons[] = {ids::unit_menu::kUserInfo, ids::unit_menu::kPrint, kUnitUpload,
+                                       kUnitDownload, kSpeedUpload, kSpeedDownload,
+                                       ids::unit_menu::kDataSetting, ids::unit_menu::kExit};
 
 inline std::string ReadFile(const std::string& path) {
     std::string bytes;
@@ -228,8 +231,8 @@ inline void ExpectDownloadedSettings(const testunit::TestMainUnit& unit, const s
 inline std::function<void(ModalDriver&)> ChooseFirstRangeAndBook(const std::string& title) {
     return [title](ModalDriver& driver) {
         driver.Then(title, [](QWidget* range) {
-            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(0));
-            ClickControl(range, CSpeedDialRangeDlg::CheckBoxId(20));
+            ClickControl(range, SpeedDialRangeDialog::CheckBoxId(0));
+            ClickControl(range, SpeedDialRangeDialog::CheckBoxId(20));
             ClickControl(range, IDOK);
         });
     };
