@@ -108,7 +108,9 @@ TEST_F(DialUpDialogTest, EachModeDialsTransfersHangsUpAndCloses) {
         EXPECT_EQ(driver.LastBox().Icon, QMessageBox::Information);
         // Ten and fifty rounds of 100 ms before the first request, on the fake clock.
         EXPECT_EQ(Sleeper.SleptMs() - slept, 6000u);
-        if (c.Mode == 1) EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder / "data-set.txt")));
+        if (c.Mode == 1) {
+            EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder / "data-set.txt")));
+        }
         if (c.Mode == 2 || c.Mode == 4) {
             for (const char* name : {"sys-tan.txt", "naisen.txt"})
                 EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder / name))) << name;
@@ -356,7 +358,9 @@ TEST_F(DialUpDialogTest, FailedFileBuildingSendsNothing) {
         const std::string base = g_BaseFolder;
         if (c.FailingBuild.empty()) g_BaseFolder = (Folder / "plain/base");
         QFile plain(QString::fromStdString(Folder / "plain"));
-        if (c.FailingBuild.empty()) ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        if (c.FailingBuild.empty()) {
+            ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        }
         ModalDriver driver;
         driver.Then(kTitle, [&](QWidget* dialog) { ClickControl(dialog, kDial); })
             .Answer("エラー", kAnswerOk)
