@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/startup.h"
+#include <fstream>
+
 #include "files/data_file_io.h"
 #include "files/import_converters.h"
-#include "files/install_layers.h"
 #include "files/xml_reader.h"
-#include "platform/atomic_file.h"
 #include "platform/ui_services.h"
+#include "tests/fuzz/fuzz_state.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ public:
 };
 
 FixedChooser g_Chooser;
+fuzzstate::Snapshot g_Factory;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallDataLayers();
-    InitDataImage();
+    g_Factory.Take();
     char folder[] = "/tmp/fuzz_data_file.XXXXXX";
     if (mkdtemp(folder) == nullptr) abort();
     g_Folder = std::string(folder) + "/";
@@ -52,13 +52,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    g_Factory.Restore();
     const int kind = data[0] & 3;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     // The reading as the dialog runs it.
     static const char* const kNames[] = {"in.dat1", "in.dat3", "in.dat4", "in.dat2"};
     const std::string path = g_Folder + ((data[0] & 4) != 0 && (kind == 1 || kind == 2) ? "in.csv" : kNames[kind]);
-    if (!platform::WriteFileAtomically(path, bytes)) return 0;
+    if (!(std::ofstream(path, std::ios::binary) << bytes)) return 0;
     g_Chooser.next = path;
     g_DataFileSaveMode = 0;
     RunDataFileButton(kind);
