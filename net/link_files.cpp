@@ -56,6 +56,10 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
                                int fw501) {
     CXmlReader reader;
     if (reader.Load(xmlPath) != 1) return 0;
+    // The file that keeps the received text is made first: a file that cannot be kept is refused
+    // before any of its settings reach the data image.
+    platform::AtomicFile file(targetPath, 0600);
+    if (!file.IsOpen()) return 0;
     std::string text = FormatUserRecord(ReadLocalTime());
     if (name == "sys-tan.txt") {
         ConvertSpeedDialNode(reader.GetElementsByTagName("systan"), text, 0);
@@ -77,7 +81,7 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
             if (!list.Empty()) ImportPageValues(code, list.Text(0), text, fw501);
         }
     }
-    return platform::WriteFileAtomically(targetPath, text, 0600) ? 1 : 0;
+    return file.Write(text) && file.Commit() ? 1 : 0;
 }
 
 LinkFileHooks& LinkFiles() { return Table(); }

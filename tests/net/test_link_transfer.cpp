@@ -383,6 +383,16 @@ TEST_F(LinkDataFiles, ReceivedSettingsLandInTheImage) {
     EXPECT_EQ(ReadFile(after + "/dset-100.txt"), dset100);
 }
 
+TEST_F(LinkDataFiles, AReceivedFileThatCannotBeKeptLeavesTheImageAsItWas) {
+    const std::string body = m_Work + "/body.xml";
+    std::ofstream(body) << "<root><h100>01s@1,</h100></root>\n";
+    const uint64_t before = ImageDigest();
+    EXPECT_EQ(ImportReceivedTransferFile("dset-100.txt", body, m_Work + "/missing/dset-100.txt", 0), 0);
+    EXPECT_EQ(ImageDigest(), before);
+    EXPECT_EQ(ImportReceivedTransferFile("dset-100.txt", body, m_Work + "/dset-100.txt", 0), 1);
+    EXPECT_NE(ImageDigest(), before);  // the same body, kept: its value is stored
+}
+
 TEST_F(LinkDataFiles, TheUnitGetsExactlyTheFilesThePcBuilt) {
     ASSERT_EQ(m_Session.BuildUnitDataFiles(), 1);
     auto unit = StartUnit();
