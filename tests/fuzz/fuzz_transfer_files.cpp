@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "net/link_files.h"
@@ -19,6 +20,12 @@ namespace {
 
 fuzzstate::Snapshot g_Factory;
 std::string g_Folder;
+
+// The unit data session's receive list, then the phone-book session's two files.
+const char* const kNames[] = {"dset-000.txt", "dset-100.txt",  "dset-300.txt",  "dset-500.txt",
+                              "dset-600.txt", "dset-700.txt",  "dset-800.txt",  "dset-9000.txt",
+                              "one-touch.txt", "multima.txt",  "sys-tan.txt",   "naisen.txt"};
+static_assert(std::size(kNames) == net::g_UnitReceiveFiles.size() + 2);
 
 }  // namespace
 
@@ -36,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     g_Factory.Restore();
-    const std::string name = net::g_UnitReceiveFiles[(data[0] & 15) % net::g_UnitReceiveFiles.size()];
+    const std::string name = kNames[(data[0] & 15) % std::size(kNames)];
     const int fw501 = (data[0] >> 4) & 1;
     const std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::string xmlPath = g_Folder + "/body.xml";
