@@ -165,14 +165,13 @@ void CEasyHttpServer::WakeListener() {
 
 void CEasyHttpServer::ListenThreadProc() {
     // In the accept order, so that the oldest is the first.
-    std::vector<WaitingHead> waiting;
+    std::vector<WaitingHead> waiting, kept;
     std::vector<pollfd> entries;
     while (m_bRunning) {
         size_t ready;
         {
             std::lock_guard<std::mutex> lock(m_WorkersMutex);
             ready = m_Ready.size();
-            m_nWaitingHeads = static_cast<int>(waiting.size());
         }
         // New connections while there is room, or a waiting head to give up for them; else they
         // stay in the backlog until a worker takes a complete head.
@@ -195,19 +194,16 @@ void CEasyHttpServer::ListenThreadProc() {
         }
         // What arrived, then the heads whose time is up: closed without an answer.
         const uint64_t after = platform::NowMs();
-        std::vector<WaitingHead> kept;
-        kept.reserve(waiting.size() + 1);
         for (size_t i = 0; i < waiting.size(); ++i) {
-            if (rc > 0 && entries[i + 2].revents != 0 && ReadHead(waiting[i])) continue;
+            if (rc > 0 && entries[i + 2].revents != 0 && ReadHead(waiting[i], true)) continue;
             if (after >= waiting[i].Deadline) continue;
             kept.push_back(std::move(waiting[i]));
         }
         waiting.swap(kept);
+        kept.clear();  // closes the heads left behind
         if (rc > 0 && entries[1].revents != 0 && !AcceptWaiting(waiting))
             platform::SleepMs(10);  // a failed accept: the listener goes on
     }
-    std::lock_guard<std::mutex> lock(m_WorkersMutex);
-    m_nWaitingHeads = 0;
 }
 
 bool CEasyHttpServer::AcceptWaiting(std::vector<WaitingHead>& waiting) {
@@ -227,14 +223,20 @@ bool CEasyHttpServer::AcceptWaiting(std::vector<WaitingHead>& waiting) {
         head.Connection = std::move(connection);
         head.Framer = std::make_unique<HttpRequestFramer>(static_cast<size_t>(m_ListenerConfig.MaxRequestBody));
         head.Deadline = platform::NowMs() + static_cast<uint64_t>(kHeadSeconds) * 1000;
-        waiting.push_back(std::move(head));
+        // A client mostly sends its request with the connect: read what is there at once.
+        if (!ReadHead(head, false)) waiting.push_back(std::move(head));
     }
     return true;
 }
 
-bool CEasyHttpServer::ReadHead(WaitingHead& head) {
+bool CEasyHttpServer::ReadHead(WaitingHead& head, bool readable) {
     char buffer[4096];
-    int n = head.Connection->Recv(buffer, sizeof buffer);
+    // The server's sockets are plain: a receive that does not wait is the socket's own receive.
+    ssize_t n;
+    do {
+        n = ::recv(head.Connection->Handle(), buffer, sizeof buffer, readable ? 0 : MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && !readable && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (n <= 0) return true;  // closed or failed before its head: nothing to answer
     head.Framer->Feed(buffer, static_cast<size_t>(n));
     if (!head.Framer->HeadDone() && head.Framer->GetState() != HttpRequestFramer::State::kFailed) return false;
@@ -265,11 +267,13 @@ void CEasyHttpServer::WorkerThreadProc(WorkerSlot* slot) {
         --m_nIdleWorkers;
         if (!m_bRunning) return;
         WaitingHead head = std::move(m_Ready.front());
+        // A full queue of complete heads kept the listener from accepting: a place is free now.
+        const bool wasFull = m_Ready.size() >= static_cast<size_t>(kMaxWaitingHeads);
         m_Ready.pop_front();
         slot->Handle = head.Connection->Handle();
         ++m_nBusyWorkers;
         lock.unlock();
-        WakeListener();  // a place for the backlog
+        if (wasFull) WakeListener();
         {
             CEasyHttpWorker worker(m_ListenerConfig, std::move(head.Connection), std::move(head.Framer), *this,
                                    &slot->Handle);

@@ -143,8 +143,9 @@ private:
     void WorkerThreadProc(WorkerSlot* slot);
     // Accepts what the backlog holds while there is room; false when the listener failed.
     bool AcceptWaiting(std::vector<WaitingHead>& waiting);
-    // Reads what arrived; true when the connection leaves the listener (ready or closed).
-    bool ReadHead(WaitingHead& head);
+    // Reads what arrived (`readable`: poll said so; else only what is there already); true when
+    // the connection leaves the listener (ready or closed).
+    bool ReadHead(WaitingHead& head, bool readable);
     // Gives a connection with a complete (or refused) head to the workers.
     void HandOver(WaitingHead&& head);
     void WakeListener();
@@ -174,7 +175,6 @@ private:
     std::condition_variable m_WorkersChanged;
     std::list<WorkerSlot> m_Workers;              // at most kMaxWorkers
     std::deque<WaitingHead> m_Ready;  // heads complete, not yet taken by a worker
-    int m_nWaitingHeads = 0;          // heads the listener is reading
     int m_WakeFd = -1;                // wakes the listener's poll: a stop, or a worker got free
     int m_nBusyWorkers = 0;
     int m_nIdleWorkers = 0;
