@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -160,6 +161,7 @@ public:
         g.DirtyCount = 0;
         BlankLineBuffer();
         BlankICommandLineBuffer();
+        if (m_bVerify) Verify();
     }
 
     // True when every table of the image is as in the copy.
@@ -187,6 +189,15 @@ private:
         std::function<bool()> Same;
         std::function<void()> Put;
     };
+
+    // With MT_FUZZ_VERIFY_RESTORE set, every restore is checked against the whole copy: a write
+    // the guard missed ends the run.
+    void Verify() const {
+        for (const Range& r : m_Ranges)
+            if (std::memcmp(reinterpret_cast<const void*>(r.Start), r.Copy.data(), r.Size) != 0) std::abort();
+        for (const Value& value : m_Values)
+            if (!value.Same()) std::abort();
+    }
 
     void KeepBytes(void* start, size_t size) {
         auto* bytes = static_cast<uint8_t*>(start);
@@ -311,6 +322,7 @@ private:
 
     std::vector<Range> m_Ranges;
     size_t m_ImageRanges = 0;
+    const bool m_bVerify = std::getenv("MT_FUZZ_VERIFY_RESTORE") != nullptr;
     std::vector<Value> m_Values;
     std::vector<std::vector<size_t>> m_PageRanges;
     std::unique_ptr<Guard> m_pGuard = std::make_unique<Guard>();
