@@ -239,7 +239,9 @@ bool CEasyHttpServer::ReadHead(WaitingHead& head, bool readable) {
     if (n < 0 && !readable && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (n <= 0) return true;  // closed or failed before its head: nothing to answer
     head.Framer->Feed(buffer, static_cast<size_t>(n));
-    if (!head.Framer->HeadDone() && head.Framer->GetState() != HttpRequestFramer::State::kFailed) return false;
+    const bool failed = head.Framer->GetState() == HttpRequestFramer::State::kFailed;
+    if (!head.Framer->HeadDone() && !failed) return false;
+    if (failed && head.Framer->FailStatus() == 0) return true;  // no request line: closed without an answer
     HandOver(std::move(head));
     return true;
 }
