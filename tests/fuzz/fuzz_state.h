@@ -57,6 +57,10 @@
 
 namespace fuzzstate {
 
+// The snapshot's own loops are no part of what is fuzzed: no coverage feedback from them and no
+// address checks of its own tables.
+#define FUZZ_STATE_NO_COVERAGE __attribute__((no_sanitize("coverage", "address")))
+
 class Snapshot {
 public:
     Snapshot() = default;
@@ -139,13 +143,12 @@ public:
     }
 
     // Puts back what differs from the copy and guards the pages again.
-    void Restore() {
+    FUZZ_STATE_NO_COVERAGE void Restore() {
         Guard& g = *m_pGuard;
         if (!g.Active) StartGuarding();
         for (Value& value : m_Values)
             if (!value.Same()) value.Put();
-        // In address order, each run of neighbouring pages closed with one call.
-        std::sort(g.DirtyPages.begin(), g.DirtyPages.begin() + static_cast<std::ptrdiff_t>(g.DirtyCount));
+        // Each run of neighbouring pages (a big table is noted page after page) closed with one call.
         size_t runStart = 0;
         for (size_t i = 0; i < g.DirtyCount; ++i) {
             const size_t page = g.DirtyPages[i];
@@ -165,7 +168,7 @@ public:
     }
 
     // True when every table of the image is as in the copy.
-    bool ImageUnchanged() const {
+    FUZZ_STATE_NO_COVERAGE bool ImageUnchanged() const {
         const Guard& g = *m_pGuard;
         for (size_t i = 0; i < g.DirtyCount; ++i)
             if (!SamePage(g.DirtyPages[i], m_ImageRanges)) return false;
@@ -229,27 +232,29 @@ private:
             const size_t end = g.Find((r.Start + r.Size - 1) & ~(g.PageSize - 1)) + 1;
             for (size_t page = first; page < end; ++page) {
                 m_PageRanges[page].push_back(i);
-                if (end - first >= kBigTablePages) g.Group[page] = {first, end};
+                if (end - first < kBigTablePages) continue;
+                const size_t chunk = first + (page - first) / kBigTablePages * kBigTablePages;
+                g.Group[page] = {chunk, std::min(end, chunk + kBigTablePages)};
             }
         }
     }
 
     // The bytes of the kept ranges (those below `rangeLimit`) on one page, against the copy.
-    bool SamePage(size_t page, size_t rangeLimit) const {
+    FUZZ_STATE_NO_COVERAGE bool SamePage(size_t page, size_t rangeLimit) const {
         bool same = true;
         ForEachPiece(page, rangeLimit, [&same](uint8_t* live, const uint8_t* copy, size_t n) {
             same = same && std::memcmp(live, copy, n) == 0;
         });
         return same;
     }
-    void PutPage(size_t page) {
+    FUZZ_STATE_NO_COVERAGE void PutPage(size_t page) {
         // Tables are often written with what they held: comparing first spares the writes.
         ForEachPiece(page, m_Ranges.size(), [](uint8_t* live, const uint8_t* copy, size_t n) {
             if (std::memcmp(live, copy, n) != 0) std::memcpy(live, copy, n);
         });
     }
     template <typename F>
-    void ForEachPiece(size_t page, size_t rangeLimit, F&& f) const {
+    FUZZ_STATE_NO_COVERAGE void ForEachPiece(size_t page, size_t rangeLimit, F&& f) const {
         const uintptr_t from = m_pGuard->Pages[page], to = from + m_pGuard->PageSize;
         for (size_t i : m_PageRanges[page]) {
             if (i >= rangeLimit) continue;
@@ -276,7 +281,7 @@ private:
         ::sigaction(SIGSEGV, &action, &s_Previous);
     }
 
-    static void OnFault(int signal, siginfo_t* info, void* context) {
+    FUZZ_STATE_NO_COVERAGE static void OnFault(int signal, siginfo_t* info, void* context) {
         Guard* g = s_pGuard;
         if (g != nullptr && info != nullptr) {
             const uintptr_t page = reinterpret_cast<uintptr_t>(info->si_addr) & ~(g->PageSize - 1);
@@ -305,15 +310,16 @@ private:
     struct Guard {
         uintptr_t PageSize = 4096;
         std::vector<uintptr_t> Pages;
-        // The first and one past the last page of the big table a page lies in (itself alone for
-        // the others): a write to a big table opens all of it at once, one fault instead of one
-        // per page when it is written through.
+        // The first and one past the last page of the piece of a big table a page lies in (itself
+        // alone for the others): a write to a big table opens kBigTablePages of it at once, a few
+        // faults instead of one per page when it is written through, and a few pages to compare
+        // when one record is.
         std::vector<std::pair<size_t, size_t>> Group;
         std::vector<uint8_t> Dirty;
         std::vector<size_t> DirtyPages;
         size_t DirtyCount = 0;
         bool Active = false;
-        size_t Find(uintptr_t page) const {
+        FUZZ_STATE_NO_COVERAGE size_t Find(uintptr_t page) const {
             return static_cast<size_t>(std::lower_bound(Pages.begin(), Pages.end(), page) - Pages.begin());
         }
     };
