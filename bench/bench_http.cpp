@@ -1,7 +1,8 @@
-// The web-setting server on loopback: requests per second for a small static page and for a
-// page-data script, 16 connections at a time, a bounded number of requests, no error allowed.
-// With MT_BENCH_NGINX_PORT set (scripts/bench_http.sh), the same static page is also fetched
-// from an nginx serving the same folder, by the same client.
+// The web-setting server on loopback: requests per second for a static page under 10 KB (which
+// no sending pause bounds), for the index page of the page set (over 10 KB: paced by the pause
+// after every ten pieces) and for a page-data script, 16 connections at a time, a bounded number
+// of requests, no error allowed. With MT_BENCH_NGINX_PORT set (scripts/bench_http.sh), the same
+// static page is also fetched from an nginx serving the same folder, by the same client.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -11,7 +12,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -34,8 +38,12 @@ const std::string& BenchRoot() {
         std::string folder = given != nullptr ? given : "/tmp/mt_bench_http";
         ::mkdir(folder.c_str(), 0755);
         std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"Shift_JIS\"><title>small</title></head><body>\n";
-        while (page.size() < 2000) page += "<p>0123456789 abcdefghij ABCDEFGHIJ 0123456789</p>\n";
+        while (page.size() < 7000) page += "<p>0123456789 abcdefghij ABCDEFGHIJ 0123456789</p>\n";
         std::ofstream(folder + "/small.html") << page << "</body></html>\n";
+        // The page set's index page, from the HTMLFiles beside the program.
+        std::ifstream index(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "HTMLFiles" / "hoshu.html",
+                            std::ios::binary);
+        std::ofstream(folder + "/hoshu.html", std::ios::binary) << index.rdbuf();
         return folder;
     }();
     return root;
@@ -91,14 +99,15 @@ public:
         InitDataImage();
         server_.SetPort(0);
         server_.SetDocumentRoot(BenchRoot() + "/");
-        server_.SetIndexPage("small.html");
+        server_.SetIndexPage("hoshu.html");
         server_.Start();
     }
     std::string Request(const std::string& path) const {
         return "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server_.BoundPort()) +
-               "\r\nCookie: " + server_.CookieName() + "=" + server_.Token() + "\r\n\r\n";
+               "\r\nCookie: " + Cookie() + "\r\n\r\n";
     }
     int Port() const { return server_.BoundPort(); }
+    std::string Cookie() const { return server_.CookieName() + "=" + server_.Token(); }
 
 private:
     std::recursive_timed_mutex lock_;
@@ -113,18 +122,65 @@ BenchServer& Server() {
 void BM_HttpStaticPage(benchmark::State& state) { Load(state, Server().Port(), Server().Request("/small.html")); }
 BENCHMARK(BM_HttpStaticPage)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void BM_HttpIndexPage(benchmark::State& state) { Load(state, Server().Port(), Server().Request("/")); }
+BENCHMARK(BM_HttpIndexPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_HttpPageDataScript(benchmark::State& state) { Load(state, Server().Port(), Server().Request("/01_01.js")); }
 BENCHMARK(BM_HttpPageDataScript)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_NginxStaticPage(benchmark::State& state) {
+// The port of the nginx that scripts/bench_http.sh starts on the same folder; 0 (and the run
+// skipped) when none was started.
+int NginxPort(benchmark::State& state) {
     BenchRoot();
     const char* port = std::getenv("MT_BENCH_NGINX_PORT");
-    if (port == nullptr) {
-        state.SkipWithError("MT_BENCH_NGINX_PORT not set (scripts/bench_http.sh sets it)");
-        return;
-    }
-    Load(state, std::atoi(port), "GET /small.html HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    if (port == nullptr) state.SkipWithError("MT_BENCH_NGINX_PORT not set (scripts/bench_http.sh sets it)");
+    return port == nullptr ? 0 : std::atoi(port);
+}
+
+void BM_NginxStaticPage(benchmark::State& state) {
+    if (int port = NginxPort(state)) Load(state, port, "GET /small.html HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
 }
 BENCHMARK(BM_NginxStaticPage)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same static page through ApacheBench (ab, 16 at a time), when MT_BENCH_AB names it: the
+// figure an outside client sees, for both servers.
+void AbLoad(benchmark::State& state, int port, const std::string& cookie) {
+    const char* ab = std::getenv("MT_BENCH_AB");
+    if (ab == nullptr) {
+        state.SkipWithError("MT_BENCH_AB not set (scripts/bench_http.sh sets it)");
+        return;
+    }
+    double rate = 0, failed = 0;
+    for (auto _ : state) {
+        std::string command = std::string(ab) + " -q -c " + std::to_string(kConnections) + " -n " +
+                              std::to_string(kConnections * kRequestsPerConnection) +
+                              (cookie.empty() ? "" : " -C " + cookie) + " http://127.0.0.1:" + std::to_string(port) +
+                              "/small.html 2>&1";
+        FILE* out = ::popen(command.c_str(), "r");
+        if (out == nullptr) break;
+        char line[512];
+        while (std::fgets(line, sizeof line, out) != nullptr) {
+            std::string text(line);
+            auto value = [&text](const char* label) { return std::atof(text.c_str() + std::strlen(label)); };
+            if (text.rfind("Requests per second:", 0) == 0) rate = value("Requests per second:");
+            if (text.rfind("Failed requests:", 0) == 0) failed += value("Failed requests:");
+            if (text.rfind("Non-2xx responses:", 0) == 0) failed += value("Non-2xx responses:");
+        }
+        ::pclose(out);
+    }
+    state.counters["requests/s"] = rate;
+    state.counters["errors"] = failed;
+    if (rate <= 0 || failed > 0) state.SkipWithError("ab failed or counted errors");
+}
+
+void BM_AbHttpStaticPage(benchmark::State& state) {
+    AbLoad(state, Server().Port(), Server().Cookie());
+}
+BENCHMARK(BM_AbHttpStaticPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_AbNginxStaticPage(benchmark::State& state) {
+    if (int port = NginxPort(state)) AbLoad(state, port, "");
+}
+BENCHMARK(BM_AbNginxStaticPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,11 +32,14 @@ constexpr size_t kBodyLimit = kRecordFileBodyPieces * kLineRecordChars;
 bool ReadHead(const std::string& path, size_t limit, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    bytes->assign(limit, '\0');
-    in.read(bytes->data(), static_cast<std::streamsize>(limit));
-    if (in.bad()) return false;
-    bytes->resize(static_cast<size_t>(in.gcount()));
-    return true;
+    // In pieces: a short file costs no buffer of the whole limit.
+    bytes->clear();
+    char piece[65536];
+    while (bytes->size() < limit && in) {
+        in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, limit - bytes->size())));
+        bytes->append(piece, static_cast<size_t>(in.gcount()));
+    }
+    return !in.bad();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --bench
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DMT_SANITIZE=OFF -DMT_BENCHMARKS=ON -DMT_TESTS=OFF >/dev/null
-cmake --build build-release -j3 --target benchmarks
+cmake --build build-release -j3 --target benchmarks page_set
 
 work=$(mktemp -d /tmp/mt_bench_http.XXXXXX)
 trap 'if [ -f "$work/nginx.pid" ]; then kill "$(cat "$work/nginx.pid")" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
@@ -33,21 +33,26 @@ http {
 CONF
 # The benchmark writes the page into the shared folder before either server is asked for it.
 nginx -c "$work/nginx.conf" -p "$work"
-MT_BENCH_ROOT="$work/root" MT_BENCH_NGINX_PORT=$port ./build-release/benchmarks \
-    --benchmark_filter='BM_(Http|Nginx)' --benchmark_format=json --benchmark_out="$work/out.json" \
+MT_BENCH_ROOT="$work/root" MT_BENCH_NGINX_PORT=$port MT_BENCH_AB="$(command -v ab)" ./build-release/benchmarks \
+    --benchmark_filter='BM_(Ab)?(Http|Nginx)' --benchmark_format=json --benchmark_out="$work/out.json" \
     --benchmark_out_format=json >/dev/null
 python3 - "$work/out.json" <<'PY'
 import json, sys
 runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
-for name in ("BM_HttpStaticPage", "BM_HttpPageDataScript", "BM_NginxStaticPage"):
+for name in ("BM_HttpStaticPage", "BM_HttpIndexPage", "BM_HttpPageDataScript", "BM_NginxStaticPage",
+             "BM_AbHttpStaticPage", "BM_AbNginxStaticPage"):
     b = runs.get(name, {})
     note = b.get("error_message", "")
     print(f"{name:24} {b.get('requests/s', 0):10.0f} requests/s  errors {b.get('errors', 'n/a')} {note}")
-ours = runs.get("BM_HttpStaticPage", {}).get("requests/s", 0)
-theirs = runs.get("BM_NginxStaticPage", {}).get("requests/s", 0)
-if ours and theirs:
-    print(f"static page, ours / nginx: {ours / theirs:.2f} (goal: at least 0.50)")
-else:
-    print("no ratio: a run failed")
-    sys.exit(1)
+failed = False
+for client, ours_name, theirs_name in (("own client", "BM_HttpStaticPage", "BM_NginxStaticPage"),
+                                       ("ab", "BM_AbHttpStaticPage", "BM_AbNginxStaticPage")):
+    ours = runs.get(ours_name, {}).get("requests/s", 0)
+    theirs = runs.get(theirs_name, {}).get("requests/s", 0)
+    if ours and theirs:
+        print(f"static page, ours / nginx ({client}): {ours / theirs:.2f} (goal: at least 0.50)")
+    else:
+        print(f"no ratio ({client}): a run failed")
+        failed = True
+sys.exit(1 if failed else 0)
 PY

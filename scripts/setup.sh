@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     libxml2-dev libxml2-utils libssl-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic poppler-utils
     nodejs chromium libgl-dev ppp xvfb xauth xdotool openbox)
-if [ "${1:-}" = "--bench" ]; then packages+=(nginx); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(nginx apache2-utils); fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,6 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/rand.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,11 +15,14 @@
 
 #include "net/http/http_request.h"
 #include "net/http/http_worker.h"
+#include "platform/clock.h"
 #include "platform/ui_services.h"
 
 namespace net {
 
 namespace {
+
+constexpr uint64_t kHeadPollSliceMs = 100;
 
 // Port 80 needs privileges that an installer's desktop session does not have; then any free
 // loopback port serves, and the browser is opened on that one.
@@ -87,6 +93,16 @@ int CEasyHttpServer::Start() {
         m_Listener.Close();
         return 0;
     }
+    // The listener waits in poll, together with the heads it reads.
+    m_WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int flags = ::fcntl(m_Listener.Handle(), F_GETFL);
+    if (m_WakeFd < 0 || flags < 0 || ::fcntl(m_Listener.Handle(), F_SETFL, flags | O_NONBLOCK) != 0) {
+        m_Listener.Close();
+        if (m_WakeFd >= 0) ::close(m_WakeFd);
+        m_WakeFd = -1;
+        platform::ShowErrorBox("\nソケット生成に失敗しました。\n");
+        return 0;
+    }
     m_nBoundPort = m_Listener.GetLocalPort();
     m_Token = RandomToken();
     m_CanonicalRoot = CanonicalRoot(m_Config.DocumentRoot);
@@ -111,14 +127,16 @@ int CEasyHttpServer::Start() {
 
 void CEasyHttpServer::Stop() {
     m_bRunning = false;
+    WakeListener();
     if (m_Listener.IsOpen()) ::shutdown(m_Listener.Handle(), SHUT_RDWR);
     {
-        // Connections still being read or written end now; connections not yet taken are closed
-        // without an answer; a worker past its reads finishes its request.
+        // Connections being answered end now; heads complete but not yet taken are closed
+        // without an answer (the listener closes the heads it still reads); a worker past its
+        // reads finishes its request.
         std::lock_guard<std::mutex> lock(m_WorkersMutex);
         for (WorkerSlot& slot : m_Workers)
             if (slot.Handle >= 0) ::shutdown(slot.Handle, SHUT_RDWR);
-        m_Accepted.clear();
+        m_Ready.clear();
         m_WorkersChanged.notify_all();
     }
     if (m_ListenThread.joinable() && m_ListenThread.get_id() != std::this_thread::get_id()) m_ListenThread.join();
@@ -126,56 +144,138 @@ void CEasyHttpServer::Stop() {
     for (WorkerSlot& slot : m_Workers)
         if (slot.Thread.joinable()) slot.Thread.join();
     m_Workers.clear();
+    if (m_WakeFd >= 0 && !m_ListenThread.joinable()) {
+        ::close(m_WakeFd);
+        m_WakeFd = -1;
+    }
+}
+
+void CEasyHttpServer::WakeListener() {
+    if (m_WakeFd < 0) return;
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(m_WakeFd, &one, sizeof one);
 }
 
 void CEasyHttpServer::ListenThreadProc() {
+    // In the accept order, so that the oldest is the first.
+    std::vector<WaitingHead> waiting, kept;
+    std::vector<pollfd> entries;
     while (m_bRunning) {
+        size_t ready;
         {
-            std::unique_lock<std::mutex> lock(m_WorkersMutex);
-            m_WorkersChanged.wait(lock, [this] {
-                return !m_bRunning || m_nBusyWorkers + static_cast<int>(m_Accepted.size()) < kMaxWorkers;
-            });
+            std::lock_guard<std::mutex> lock(m_WorkersMutex);
+            ready = m_Ready.size();
         }
+        // New connections while there is room, or a waiting head to give up for them; else they
+        // stay in the backlog until a worker takes a complete head.
+        const bool accepting = !waiting.empty() || ready < static_cast<size_t>(kMaxWaitingHeads);
+        entries.assign({{m_WakeFd, POLLIN, 0}, {accepting ? m_Listener.Handle() : -1, POLLIN, 0}});
+        int timeout = -1;
+        const uint64_t now = platform::NowMs();
+        for (const WaitingHead& head : waiting) {
+            entries.push_back({head.Connection->Handle(), POLLIN, 0});
+            // Short slices: the deadlines are on the platform clock, which tests may move.
+            const int left = head.Deadline > now ? static_cast<int>(std::min<uint64_t>(head.Deadline - now, kHeadPollSliceMs)) : 0;
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        int rc = ::poll(entries.data(), entries.size(), timeout);
+        if (rc < 0 && errno != EINTR) break;
         if (!m_bRunning) break;
-        auto connection = std::make_unique<CTcpSocket>();
-        if (!m_Listener.Accept(*connection)) {
-            if (m_bRunning) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
+        if (rc > 0 && entries[0].revents != 0) {
+            uint64_t count;
+            [[maybe_unused]] ssize_t n = ::read(m_WakeFd, &count, sizeof count);
         }
-        std::lock_guard<std::mutex> lock(m_WorkersMutex);
-        if (!m_bRunning) break;
-        m_Accepted.push_back(std::move(connection));
-        if (m_nIdleWorkers < static_cast<int>(m_Accepted.size()) && m_Workers.size() < static_cast<size_t>(kMaxWorkers)) {
-            WorkerSlot& slot = m_Workers.emplace_back();
-            try {
-                slot.Thread = std::thread(&CEasyHttpServer::WorkerThreadProc, this, &slot);
-            } catch (const std::system_error&) {
-                m_Workers.pop_back();  // the connection waits for a running worker
-            }
+        // What arrived, then the heads whose time is up: closed without an answer.
+        const uint64_t after = platform::NowMs();
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            if (rc > 0 && entries[i + 2].revents != 0 && ReadHead(waiting[i], true)) continue;
+            if (after >= waiting[i].Deadline) continue;
+            kept.push_back(std::move(waiting[i]));
         }
-        m_WorkersChanged.notify_all();
+        waiting.swap(kept);
+        kept.clear();  // closes the heads left behind
+        if (rc > 0 && entries[1].revents != 0 && !AcceptWaiting(waiting))
+            platform::SleepMs(10);  // a failed accept: the listener goes on
     }
+}
+
+bool CEasyHttpServer::AcceptWaiting(std::vector<WaitingHead>& waiting) {
+    for (int taken = 0; taken < kMaxWaitingHeads; ++taken) {
+        size_t ready;
+        {
+            std::lock_guard<std::mutex> lock(m_WorkersMutex);
+            ready = m_Ready.size();
+        }
+        const bool full = waiting.size() + ready >= static_cast<size_t>(kMaxWaitingHeads);
+        if (full && waiting.empty()) return true;  // every place holds a complete head
+        auto connection = std::make_unique<CTcpSocket>();
+        errno = 0;
+        if (!m_Listener.Accept(*connection)) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (full) waiting.erase(waiting.begin());  // the oldest head gives way
+        WaitingHead head;
+        head.Connection = std::move(connection);
+        head.Framer = std::make_unique<HttpRequestFramer>(static_cast<size_t>(m_ListenerConfig.MaxRequestBody));
+        head.Deadline = platform::NowMs() + static_cast<uint64_t>(kHeadSeconds) * 1000;
+        // A client mostly sends its request with the connect: read what is there at once.
+        if (!ReadHead(head, false)) waiting.push_back(std::move(head));
+    }
+    return true;
+}
+
+bool CEasyHttpServer::ReadHead(WaitingHead& head, bool readable) {
+    char buffer[4096];
+    // The server's sockets are plain: a receive that does not wait is the socket's own receive.
+    ssize_t n;
+    do {
+        n = ::recv(head.Connection->Handle(), buffer, sizeof buffer, readable ? 0 : MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && !readable && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (n <= 0) return true;  // closed or failed before its head: nothing to answer
+    head.Framer->Feed(buffer, static_cast<size_t>(n));
+    const bool failed = head.Framer->GetState() == HttpRequestFramer::State::kFailed;
+    if (!head.Framer->HeadDone() && !failed) return false;
+    if (failed && head.Framer->FailStatus() == 0) return true;  // no request line: closed without an answer
+    HandOver(std::move(head));
+    return true;
+}
+
+void CEasyHttpServer::HandOver(WaitingHead&& head) {
+    std::lock_guard<std::mutex> lock(m_WorkersMutex);
+    if (!m_bRunning) return;
+    m_Ready.push_back(std::move(head));
+    if (m_nIdleWorkers < static_cast<int>(m_Ready.size()) && m_Workers.size() < static_cast<size_t>(kMaxWorkers)) {
+        WorkerSlot& slot = m_Workers.emplace_back();
+        try {
+            slot.Thread = std::thread(&CEasyHttpServer::WorkerThreadProc, this, &slot);
+        } catch (const std::system_error&) {
+            m_Workers.pop_back();  // the connection waits for a running worker
+        }
+    }
+    m_WorkersChanged.notify_all();
 }
 
 void CEasyHttpServer::WorkerThreadProc(WorkerSlot* slot) {
     std::unique_lock<std::mutex> lock(m_WorkersMutex);
     for (;;) {
         ++m_nIdleWorkers;
-        m_WorkersChanged.wait(lock, [this] { return !m_bRunning || !m_Accepted.empty(); });
+        m_WorkersChanged.wait(lock, [this] { return !m_bRunning || !m_Ready.empty(); });
         --m_nIdleWorkers;
         if (!m_bRunning) return;
-        std::unique_ptr<CTcpSocket> connection = std::move(m_Accepted.front());
-        m_Accepted.pop_front();
-        slot->Handle = connection->Handle();
+        WaitingHead head = std::move(m_Ready.front());
+        // A full queue of complete heads kept the listener from accepting: a place is free now.
+        const bool wasFull = m_Ready.size() >= static_cast<size_t>(kMaxWaitingHeads);
+        m_Ready.pop_front();
+        slot->Handle = head.Connection->Handle();
         ++m_nBusyWorkers;
         lock.unlock();
+        if (wasFull) WakeListener();
         {
-            CEasyHttpWorker worker(m_ListenerConfig, std::move(connection), *this, &slot->Handle);
+            CEasyHttpWorker worker(m_ListenerConfig, std::move(head.Connection), std::move(head.Framer), *this,
+                                   &slot->Handle);
             worker.InitInstance();
         }
         lock.lock();
         --m_nBusyWorkers;
-        m_WorkersChanged.notify_all();
     }
 }
 

@@ -1,7 +1,10 @@
 // The web-setting server: a small HTTP server on the loopback address that serves the
 // web-setting pages from the document root, builds each page's data from the data image and
-// applies form posts. One listener thread accepts connections and gives each to a worker thread
-// (CEasyHttpWorker); at most kMaxWorkers are served at once, further ones wait in the backlog.
+// applies form posts. One listener thread accepts connections and reads each request head
+// without holding a worker: it polls the connections still waiting for their head (at most
+// kMaxWaitingHeads; at the cap the oldest is closed) and gives a worker thread (CEasyHttpWorker)
+// only a connection whose head is complete. At most kMaxWorkers requests are served at once;
+// heads read meanwhile wait for the next free worker.
 //
 // Only the local user reaches it: it listens on 127.0.0.1 alone, every run has a random token
 // that the first URL carries (StartUrl) and that later requests bring back in a cookie, the Host
@@ -23,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/http/http_request.h"
 #include "net/http/tcp_socket.h"
 
 namespace net {
@@ -62,6 +66,10 @@ class CEasyHttpServer {
 public:
     static constexpr int kMaxGeneratedPages = 300;
     static constexpr int kMaxWorkers = 16;
+    // Connections accepted and not yet given a worker (heads being read and heads complete).
+    static constexpr int kMaxWaitingHeads = 128;
+    // Time a connection has for its request line and headers, from its accept.
+    static constexpr int kHeadSeconds = 10;
     static constexpr unsigned kMaxTempCounter = 99999;
 
     // `requestLock` is the application's request lock: held around every piece of work on the
@@ -118,13 +126,27 @@ public:
     int32_t m_nSpeedDialPagePosted = 0;
 
 private:
-    // A worker thread; it takes one accepted connection after the other.
+    // A worker thread; it takes one connection with a complete head after the other.
     struct WorkerSlot {
         std::thread Thread;
         int Handle = -1;  // the connection it serves, -1 between connections
     };
+    // An accepted connection whose head the listener reads.
+    struct WaitingHead {
+        std::unique_ptr<CTcpSocket> Connection;
+        std::unique_ptr<HttpRequestFramer> Framer;
+        uint64_t Deadline = 0;  // on the platform clock
+    };
     void ListenThreadProc();
     void WorkerThreadProc(WorkerSlot* slot);
+    // Accepts what the backlog holds while there is room; false when the listener failed.
+    bool AcceptWaiting(std::vector<WaitingHead>& waiting);
+    // Reads what arrived (`readable`: poll said so; else only what is there already); true when
+    // the connection leaves the listener (ready or closed).
+    bool ReadHead(WaitingHead& head, bool readable);
+    // Gives a connection with a complete (or refused) head to the workers.
+    void HandOver(WaitingHead&& head);
+    void WakeListener();
     friend class CEasyHttpWorker;
 
     std::recursive_timed_mutex& m_RequestLock;
@@ -150,7 +172,8 @@ private:
     std::mutex m_WorkersMutex;
     std::condition_variable m_WorkersChanged;
     std::list<WorkerSlot> m_Workers;              // at most kMaxWorkers
-    std::deque<std::unique_ptr<CTcpSocket>> m_Accepted;  // accepted, not yet taken by a worker
+    std::deque<WaitingHead> m_Ready;  // heads complete, not yet taken by a worker
+    int m_WakeFd = -1;                // wakes the listener's poll: a stop, or a worker got free
     int m_nBusyWorkers = 0;
     int m_nIdleWorkers = 0;
 };

@@ -64,27 +64,30 @@ std::string PageLocation(const HttpRequestHead& head, bool withQuery) {
 }  // namespace
 
 CEasyHttpWorker::CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr<CTcpSocket> connection,
-                                 CEasyHttpServer& server, int* slotHandle)
-    : m_Config(config), m_pConnection(std::move(connection)), m_Server(server), m_pSlotHandle(slotHandle) {
+                                 std::unique_ptr<HttpRequestFramer> framer, CEasyHttpServer& server,
+                                 int* slotHandle)
+    : m_Config(config),
+      m_pConnection(std::move(connection)),
+      m_Server(server),
+      m_pSlotHandle(slotHandle),
+      m_pFramer(std::move(framer)) {
     if (m_pConnection && m_pConnection->IsOpen()) {
         timeval limit{kReadSeconds, 0};
         setsockopt(m_pConnection->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-
     }
 }
 
 CEasyHttpWorker::~CEasyHttpWorker() { Finish(false); }
 
 int CEasyHttpWorker::InitInstance() {
-    if (!m_pConnection || !m_pConnection->IsOpen() || !m_Server.IsRunning()) return 0;
-    HttpRequestFramer framer(static_cast<size_t>(m_Config.MaxRequestBody));
-    ReadUntil(framer, false);
+    if (!m_pConnection || !m_pConnection->IsOpen() || !m_pFramer || !m_Server.IsRunning()) return 0;
+    HttpRequestFramer& framer = *m_pFramer;
     if (framer.GetState() == HttpRequestFramer::State::kFailed) {
         if (framer.FailStatus() != 0) SendResponseHeader(framer.FailStatus(), 0, 0);
         Finish(true);
         return 0;
     }
-    if (!framer.HeadDone()) return 0;  // nothing complete within the time: no answer
+    if (!framer.HeadDone()) return 0;
     HttpRequestHead& head = framer.Head();
     m_Config.PostRedirect = 0;
 
@@ -100,7 +103,7 @@ int CEasyHttpWorker::InitInstance() {
         return 0;
     }
     if (framer.GetState() == HttpRequestFramer::State::kBody) {
-        ReadUntil(framer, true);
+        ReadBody(framer);
         if (framer.GetState() != HttpRequestFramer::State::kComplete) {
             SendResponseHeader(400, 0, 0);  // the body did not come in time: nothing is applied
             Finish(true);
@@ -142,24 +145,19 @@ std::unique_lock<std::recursive_timed_mutex> CEasyHttpWorker::TakeRequestLock() 
     return lock;
 }
 
-CEasyHttpWorker::ReadResult CEasyHttpWorker::ReadUntil(HttpRequestFramer& framer, bool wholeRequest) {
-    using State = HttpRequestFramer::State;
+void CEasyHttpWorker::ReadBody(HttpRequestFramer& framer) {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReadSeconds);
     char buffer[4096];
-    while (true) {
-        State state = framer.GetState();
-        if (state == State::kFailed || state == State::kComplete || (!wholeRequest && framer.HeadDone()))
-            return ReadResult::kDone;
+    while (framer.GetState() == HttpRequestFramer::State::kBody) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return ReadResult::kTimedOut;
-        if (!m_Server.IsRunning()) return ReadResult::kClosed;
+        if (left <= 0 || !m_Server.IsRunning()) return;
         pollfd entry{m_pConnection->Handle(), POLLIN, 0};
         int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, kPollSliceMs)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) continue;
-        if (ready < 0) return ReadResult::kClosed;
+        if (ready < 0) return;
         int n = m_pConnection->Recv(buffer, sizeof buffer);
-        if (n <= 0) return ReadResult::kClosed;
+        if (n <= 0) return;
         framer.Feed(buffer, static_cast<size_t>(n));
     }
 }

@@ -1,4 +1,4 @@
-// One request of the web-setting server: reads the request with time limits, checks that it
+// One request of the web-setting server, its head already read: reads the body with a time limit, checks that it
 // comes from the local user's own pages, applies a form post or builds a page's data under the
 // request lock, and sends a static file, a generated page or a page-data script.
 #pragma once
@@ -16,15 +16,17 @@ namespace net {
 
 class CEasyHttpWorker {
 public:
-    // Time allowed for the request line and headers, and again for the body.
+    // Time allowed for the body.
     static constexpr int kReadSeconds = 10;
     static constexpr size_t kPieceBytes = 1024;
     static constexpr unsigned kPiecesPerPause = 10;
     static constexpr uint32_t kPauseMs = 100;
 
     // `slotHandle` is the server's record of the connection, cleared before the socket closes.
-    CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr<CTcpSocket> connection, CEasyHttpServer& server,
-                    int* slotHandle = nullptr);
+    // `framer` holds what the listener read of the request: its complete head (and perhaps part
+    // of the body), or a refused head.
+    CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr<CTcpSocket> connection,
+                    std::unique_ptr<HttpRequestFramer> framer, CEasyHttpServer& server, int* slotHandle);
     ~CEasyHttpWorker();
     CEasyHttpWorker(const CEasyHttpWorker&) = delete;
     CEasyHttpWorker& operator=(const CEasyHttpWorker&) = delete;
@@ -33,8 +35,8 @@ public:
     int InitInstance();
 
 private:
-    enum class ReadResult { kDone, kTimedOut, kClosed };
-    ReadResult ReadUntil(HttpRequestFramer& framer, bool wholeRequest);
+    // Reads the rest of the body into the framer, within kReadSeconds.
+    void ReadBody(HttpRequestFramer& framer);
     // The request lock while the server runs; not owned once it has stopped.
     std::unique_lock<std::recursive_timed_mutex> TakeRequestLock();
     bool Authorised(const HttpRequestHead& head, bool* byToken) const;
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<CTcpSocket> m_pConnection;
     CEasyHttpServer& m_Server;
     int* m_pSlotHandle;
+    std::unique_ptr<HttpRequestFramer> m_pFramer;
 };
 
 }  // namespace net

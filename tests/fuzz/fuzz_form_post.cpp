@@ -1,6 +1,6 @@
 // Arbitrary form bodies through the form post decoder on the factory image: no crash and no
 // access outside the image (the sanitizers), and a body whose command values are all refused
-// changes no area of the image.
+// changes nothing of the image, the speed-dial copies or their flags.
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -9,23 +9,12 @@
 #include <string_view>
 
 #include "catalogue/speed_dial_store.h"
-#include "engine/image.h"
-#include "engine/startup.h"
-#include "files/install_layers.h"
 #include "net/web/form_post.h"
+#include "tests/fuzz/fuzz_state.h"
 
 namespace {
 
-uint64_t ImageHash() {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned e = 0; e < kAreaEntries; ++e) {
-        const uint8_t* p = g_AreaDirectory.Start[e];
-        for (uint32_t k = 0; p != nullptr && k < g_AreaDirectory.Size[e]; ++k) h = (h ^ p[k]) * 1099511628211ull;
-    }
-    return h;
-}
-
-uint64_t g_FactoryHash = 0;
+fuzzstate::Snapshot g_Factory;
 
 // The 'h' pairs of the body, each value led by a "*" that no command value may hold.
 std::string RefusedCommandValues(std::string_view body) {
@@ -49,18 +38,19 @@ std::string RefusedCommandValues(std::string_view body) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallDataLayers();
-    InitDataImage();
-    g_FactoryHash = ImageHash();
+    g_Factory.Take();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    InitDataImage();
+    g_Factory.Restore();
     g_PhoneBookDuplicateCheck = size > 0 && (data[0] & 1);
-    DecodeFormPost(RefusedCommandValues(body).c_str());
-    if (ImageHash() != g_FactoryHash) std::abort();
+    const std::string refused = RefusedCommandValues(body);
+    if (!refused.empty()) {
+        DecodeFormPost(refused.c_str());
+        if (!g_Factory.ImageUnchanged()) std::abort();
+    }
     DecodeFormPost(body.c_str());
     return 0;
 }

@@ -5,11 +5,8 @@
 #include <cstring>
 
 #include "engine/descriptor_rows.h"
-#include "engine/image.h"
-#include "engine/startup.h"
 #include "engine/key_entry.h"
-#include "engine/terminal.h"
-#include "files/install_layers.h"
+#include "tests/fuzz/fuzz_state.h"
 
 namespace {
 
@@ -37,6 +34,7 @@ constexpr DescriptorEntry kEntries[] = {
 constexpr DescriptorTable kTable = BuildDescriptorTable(kEntries);
 
 uint8_t g_answer = 0;  // next handler result and value length, taken from the input
+fuzzstate::Snapshot g_Factory;
 
 uint8_t FuzzSet(TerminalWork*) {
     if (g_answer & 0x80) g_ProgrammingContext.EntryResult = g_answer & 0x0F;
@@ -49,16 +47,16 @@ uint8_t FuzzRead(TerminalWork* r) {
 
 }  // namespace
 
-// The factory image once; handlers then change it from input to input, which they must survive.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallDataLayers();
-    InitDataImage();
+    g_Factory.Take();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint16_t kSpecialKeys[] = {kKeyNext, kKeyPrevious, kKeyClear, kKeyBackspace};
     if (size == 0) return 0;
+    g_Factory.Restore();
+    g_answer = 0;
     const bool fixture = data[0] & 1;
     const CommandDescriptor* saved = g_CommandDescriptors;
     const CommandHandler savedSet = g_SetHandlers[1], savedRead = g_ReadHandlers[1];

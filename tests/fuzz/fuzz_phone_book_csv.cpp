@@ -7,19 +7,22 @@
 #include <string_view>
 
 #include "catalogue/line_buffer.h"
-#include "engine/startup.h"
-#include "files/install_layers.h"
 #include "files/phone_book_csv.h"
 #include "files/user_record.h"
+#include "tests/fuzz/fuzz_state.h"
+
+namespace {
+fuzzstate::Snapshot g_Factory;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallDataLayers();
-    InitDataImage();
+    g_Factory.Take();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
+    g_Factory.Restore();
     const uint8_t selector = data[0];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (selector % 3) {

@@ -6,20 +6,20 @@
 
 #include "catalogue/phone_book_lists.h"
 #include "catalogue/speed_dial_store.h"
-#include "engine/image.h"
-#include "engine/startup.h"
-#include "files/install_layers.h"
+#include "tests/fuzz/fuzz_state.h"
+
+namespace {
+fuzzstate::Snapshot g_Factory;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    InstallDataLayers();
-    InitDataImage();
-    ResetStationUseLists();
-    g_PhoneBookDuplicateCheck = 1;
+    g_Factory.Take([] { g_PhoneBookDuplicateCheck = 1; });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kStep = 4 + kSpeedDialRecordSize;
+    g_Factory.Restore();
     for (size_t at = 0; at + kStep <= size; at += kStep) {
         const uint8_t op = data[at];
         const auto a = static_cast<uint16_t>(data[at + 1] | data[at + 2] << 8);

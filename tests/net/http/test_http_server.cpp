@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -91,6 +93,7 @@ protected:
         ASSERT_EQ(symlink((base_ + "/secret.txt").c_str(), (root_ + "/link.txt").c_str()), 0);
         work_.Lock = &lock_;
         server_.SetPort(0);
+        server_.SetBacklog(CEasyHttpServer::kMaxWaitingHeads);  // a burst of connects is never turned away
         server_.SetDocumentRoot(root_ + "/");
         server_.SetIndexPage("hoshu.html");
         server_.SetDataWork(&work_);
@@ -272,25 +275,92 @@ TEST_F(HttpServerTest, ASilentClientHoldsNoOtherRequestAndStopReturnsPromptly) {
     EXPECT_EQ(server_.Start(), 0);  // no restart
 }
 
-TEST_F(HttpServerTest, AtMostSixteenConnectionsAreServedAtOnce) {
-    std::vector<int> idle;
-    for (int i = 0; i < CEasyHttpServer::kMaxWorkers; ++i) idle.push_back(Connect(port_));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    int waiting = Connect(port_);  // accepted by the kernel, not yet by the server
-    ASSERT_GE(waiting, 0);
-    std::string request = "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
-    ::send(waiting, request.data(), request.size(), MSG_NOSIGNAL);
-    timeval shortWait{0, 300000};
-    setsockopt(waiting, SOL_SOCKET, SO_RCVTIMEO, &shortWait, sizeof shortWait);
+// The platform clock, moved on by the test alone.
+struct MovableClock : platform::Sleeper {
+    std::atomic<uint64_t> Now{1000000};
+    void SleepMs(uint32_t) override {}
+    uint64_t NowMs() override { return Now; }
+};
+
+// Whether the peer has closed `fd`, waiting at most `ms` for it.
+bool ClosedWithin(int fd, int ms) {
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, ms) <= 0) return false;
     char c;
-    EXPECT_LT(::recv(waiting, &c, 1, 0), 0);  // nothing within 0.3 s
-    ::close(idle.back());
-    idle.pop_back();
-    timeval longWait{5, 0};
-    setsockopt(waiting, SOL_SOCKET, SO_RCVTIMEO, &longWait, sizeof longWait);
-    EXPECT_EQ(StatusLine(ReadAll(waiting)), "HTTP/1.0 200 OK");
-    ::close(waiting);
+    return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+std::vector<int> ConnectMany(int port, int count) {
+    std::vector<int> fds;
+    for (int i = 0; i < count; ++i) fds.push_back(Connect(port));
+    return fds;
+}
+
+TEST_F(HttpServerTest, IdleConnectionsHoldNoWorkerAndCloseAfterTheirLimit) {
+    MovableClock clock;
+    platform::SetSleeper(&clock);
+    std::vector<int> idle = ConnectMany(port_, 64);
+    int partial = Connect(port_);  // a head that stops half-way
+    ::send(partial, "GET / HTTP/1.1\r\nHo", 19, MSG_NOSIGNAL);
+    int split = Connect(port_);  // a head in two pieces
+    const std::string request = "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    ::send(split, request.data(), 20, MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::send(split, request.data() + 20, request.size() - 20, MSG_NOSIGNAL);
+    EXPECT_EQ(StatusLine(ReadAll(split)), "HTTP/1.0 200 OK");
+    ::close(split);
+
+    auto start = Clock::now();
+    EXPECT_EQ(StatusLine(Get("/")), "HTTP/1.0 200 OK");
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    // Many at once while they wait.
+    std::vector<std::thread> clients;
+    std::atomic<int> served{0};
+    for (int i = 0; i < 32; ++i)
+        clients.emplace_back([&] { served += StatusLine(Get("/")) == "HTTP/1.0 200 OK"; });
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(served, 32);
+
+    clock.Now += 9900;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int fd : idle) EXPECT_FALSE(ClosedWithin(fd, 0));
+    clock.Now += 200;  // past the 10 s: closed without an answer
+    for (int fd : idle) EXPECT_TRUE(ClosedWithin(fd, 2000));
+    EXPECT_EQ(ReadAll(partial), "");
+    platform::SetSleeper(nullptr);
     for (int fd : idle) ::close(fd);
+    ::close(partial);
+}
+
+TEST_F(HttpServerTest, AtTheCapTheOldestWaitingHeadIsClosedFirst) {
+    std::vector<int> idle = ConnectMany(port_, CEasyHttpServer::kMaxWaitingHeads);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int newest = Connect(port_);
+    EXPECT_TRUE(ClosedWithin(idle[0], 2000));
+    for (size_t i = 1; i < idle.size(); ++i) EXPECT_FALSE(ClosedWithin(idle[i], 0)) << i;
+    std::string request = "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    ::send(newest, request.data(), request.size(), MSG_NOSIGNAL);
+    EXPECT_EQ(StatusLine(ReadAll(newest)), "HTTP/1.0 200 OK");
+    ::close(newest);
+    for (int fd : idle) ::close(fd);
+}
+
+TEST_F(HttpServerTest, StopEndsEveryConnectionAtOnce) {
+    std::vector<int> idle = ConnectMany(port_, 64);
+    Write("huge.txt", std::string(1 << 20, 'h'));  // ten seconds of pieces and pauses
+    int sending = Connect(port_);
+    std::string request = "GET /huge.txt HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    ::send(sending, request.data(), request.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto start = Clock::now();
+    server_.Stop();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    for (int fd : idle) EXPECT_TRUE(ClosedWithin(fd, 500));
+    start = Clock::now();
+    EXPECT_LT(ReadAll(sending).size(), size_t{1 << 20});
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    for (int fd : idle) ::close(fd);
+    ::close(sending);
 }
 
 TEST_F(HttpServerTest, AWorkerWaitingForTheLockGivesUpWhenTheServerStops) {
