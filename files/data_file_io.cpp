@@ -219,6 +219,19 @@ void ReadPhoneBookDataFile(int kind, const ChosenFile& file, BusyScope& busy) {
     if (ImportPhoneBook(kind, busy) == 0) ReadUserRecord(*record);
 }
 
+// The settings code an element name stands for ("h" and three digits, or four from 1000 on, as
+// the files write them), or -1.
+int SettingsCodeOfTag(std::string_view name) {
+    if ((name.size() != 4 && name.size() != 5) || name[0] != 'h') return -1;
+    int code = 0;
+    for (char c : name.substr(1)) {
+        if (!platform::IsDigit(c)) return -1;
+        code = code * 10 + (c - '0');
+    }
+    if (name.size() == 5 && code < 1000) return -1;
+    return code <= kLastSettingsCode ? code : -1;
+}
+
 }  // namespace
 
 void ReplaySettingsDocument(const CXmlReader& reader, std::string& sink, int firstCode, int lastCode) {
@@ -226,13 +239,17 @@ void ReplaySettingsDocument(const CXmlReader& reader, std::string& sink, int fir
         const XmlNodeList list = reader.GetElementsByTagName(tag);
         if (!list.Empty()) ImportPageValues(code, list.Text(0), sink);
     };
+    // The walk below keys only the codes whose element the document holds.
+    std::vector<bool> present(kLastSettingsCode + 1, false);
+    reader.ForEachElementName([&](std::string_view name) {
+        const int code = SettingsCodeOfTag(name);
+        if (code >= 0) present[static_cast<size_t>(code)] = true;
+    });
     const bool hasExtensionBlock = !reader.GetElementsByTagName("h082_1").Empty();
     std::optional<std::string> remembered082;
     for (int code = std::max(firstCode, 0); code <= std::min(lastCode, kLastSettingsCode); ++code) {
         // Codes 430 and 710 go before code 084 when the document holds it.
         if ((code == 430 || code == 710) && firstCode <= 84) continue;
-        char tag[8];
-        std::snprintf(tag, sizeof tag, code < 1000 ? "h%03d" : "h%04d", code);
         if (code == 81) {
             if (hasExtensionBlock) {
                 importFirst("h082_1", 82);
@@ -254,6 +271,9 @@ void ReplaySettingsDocument(const CXmlReader& reader, std::string& sink, int fir
             importFirst("h430", 430);
             importFirst("h710", 710);
         }
+        if (!present[static_cast<size_t>(code)]) continue;
+        char tag[8];
+        std::snprintf(tag, sizeof tag, code < 1000 ? "h%03d" : "h%04d", code);
         importFirst(tag, code);
     }
 }

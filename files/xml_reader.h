@@ -51,6 +51,11 @@ public:
     // Every element named `name` in document order; an empty list when there is none or nothing
     // is loaded.
     XmlNodeList GetElementsByTagName(const char* name) const;
+    // Calls `each` with the name of every kind of element the document holds, in no order.
+    template <typename Each>
+    void ForEachElementName(Each each) const {
+        for (const auto& entry : m_Elements) each(std::string_view(entry.first));
+    }
 
     const std::string& Path() const { return m_Path; }
     // Set only when the parser itself could not be set up.
