@@ -61,7 +61,34 @@ std::string PageLocation(const HttpRequestHead& head, bool withQuery) {
     return location + "?" + head.Query;
 }
 
+// An answer of the header alone.
+HttpResponse HeaderOnly(int status, std::vector<std::string> extraLines = {}) {
+    HttpResponse response;
+    response.Status = status;
+    response.ExtraLines = std::move(extraLines);
+    return response;
+}
+
 }  // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_Fd = other.Release();
+    }
+    return *this;
+}
+
+void FileHandle::Close() {
+    if (m_Fd >= 0) ::close(m_Fd);
+    m_Fd = -1;
+}
+
+int FileHandle::Release() {
+    int fd = m_Fd;
+    m_Fd = -1;
+    return fd;
+}
 
 CEasyHttpWorker::CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr<CTcpSocket> connection,
                                  std::unique_ptr<HttpRequestFramer> framer, CEasyHttpServer& server,
@@ -82,57 +109,62 @@ CEasyHttpWorker::~CEasyHttpWorker() { Finish(false); }
 int CEasyHttpWorker::InitInstance() {
     if (!m_pConnection || !m_pConnection->IsOpen() || !m_pFramer || !m_Server.IsRunning()) return 0;
     HttpRequestFramer& framer = *m_pFramer;
+    HttpResponse response;
     if (framer.GetState() == HttpRequestFramer::State::kFailed) {
-        if (framer.FailStatus() != 0) SendResponseHeader(framer.FailStatus(), 0, 0);
-        Finish(true);
+        response.Status = framer.FailStatus();
+        response.InputLeft = true;
+    } else if (!framer.HeadDone()) {
         return 0;
+    } else {
+        m_Config.PostRedirect = 0;
+        bool byToken = false;
+        std::optional<HttpResponse> refusal = Admit(framer, &byToken);
+        response = refusal ? std::move(*refusal) : Route(framer.Head(), framer.Body(), byToken);
     }
-    if (!framer.HeadDone()) return 0;
-    HttpRequestHead& head = framer.Head();
-    m_Config.PostRedirect = 0;
+    Send(response);
+    if (response.InputLeft) Finish(true);
+    return 0;
+}
 
-    bool byToken = false;
-    if (!Authorised(head, &byToken)) {
-        SendResponseHeader(403, 0, 0);
-        Finish(framer.GetState() != HttpRequestFramer::State::kComplete);
-        return 0;
-    }
-    if (!PathIsSafe(head.Path) || head.Path.size() > kMaxPathChars) {
-        SendResponseHeader(404, 0, 0);
-        Finish(framer.GetState() != HttpRequestFramer::State::kComplete);
-        return 0;
-    }
+std::optional<HttpResponse> CEasyHttpWorker::Admit(HttpRequestFramer& framer, bool* byToken) {
+    auto refuse = [&framer](int status) {
+        HttpResponse refusal = HeaderOnly(status);
+        refusal.InputLeft = framer.GetState() != HttpRequestFramer::State::kComplete;
+        return refusal;
+    };
+    const HttpRequestHead& head = framer.Head();
+    if (!Authorised(head, byToken)) return refuse(403);
+    if (!PathIsSafe(head.Path) || head.Path.size() > kMaxPathChars) return refuse(404);
     if (framer.GetState() == HttpRequestFramer::State::kBody) {
         ReadBody(framer);
-        if (framer.GetState() != HttpRequestFramer::State::kComplete) {
-            SendResponseHeader(400, 0, 0);  // the body did not come in time: nothing is applied
-            Finish(true);
-            return 0;
-        }
+        // The body did not come in time: nothing is applied.
+        if (framer.GetState() != HttpRequestFramer::State::kComplete) return refuse(400);
     }
+    return std::nullopt;
+}
+
+HttpResponse CEasyHttpWorker::Route(const HttpRequestHead& head, const std::string& body, bool byToken) {
     if (byToken) {
         // The first request of the browser: the cookie that every later request brings back.
-        SendResponseHeader(303, 0, 0,
-                           {"Location: " + PageLocation(head, false),
-                            "Set-Cookie: " + m_Server.CookieName() + "=" + m_Server.Token() +
-                                "; Path=/; HttpOnly; SameSite=Strict"});
-        return 0;
+        return HeaderOnly(303, {"Location: " + PageLocation(head, false),
+                                "Set-Cookie: " + m_Server.CookieName() + "=" + m_Server.Token() +
+                                    "; Path=/; HttpOnly; SameSite=Strict"});
     }
-    if (head.HasContentLength && head.Headers[kHeaderContentType] == kFormType) {
-        std::string body = framer.Body();
-        std::string warning;
-        {
-            auto lock = TakeRequestLock();
-            if (!lock.owns_lock()) return 0;  // stopped meanwhile: no answer
-            warning = m_Server.DataWork().ApplyFormPost(m_Server, head.Path, body);
-        }
-        if (!warning.empty() && m_Server.WarningSink() != nullptr) m_Server.WarningSink()->PostWarning(warning);
-        m_Config.PostRedirect = 1;
-        SendResponseHeader(303, 0, 0, {"Location: " + PageLocation(head, true)});
-        return 0;
+    if (head.HasContentLength && head.Headers[kHeaderContentType] == kFormType) return ApplyFormPost(head, body);
+    return Respond(head);
+}
+
+HttpResponse CEasyHttpWorker::ApplyFormPost(const HttpRequestHead& head, const std::string& body) {
+    std::string form = body;
+    std::string warning;
+    {
+        auto lock = TakeRequestLock();
+        if (!lock.owns_lock()) return {};  // stopped meanwhile: no answer
+        warning = m_Server.DataWork().ApplyFormPost(m_Server, head.Path, form);
     }
-    Respond(head);
-    return 0;
+    if (!warning.empty() && m_Server.WarningSink() != nullptr) m_Server.WarningSink()->PostWarning(warning);
+    m_Config.PostRedirect = 1;
+    return HeaderOnly(303, {"Location: " + PageLocation(head, true)});
 }
 
 std::unique_lock<std::recursive_timed_mutex> CEasyHttpWorker::TakeRequestLock() {
@@ -175,7 +207,7 @@ bool CEasyHttpWorker::Authorised(const HttpRequestHead& head, bool* byToken) con
     return true;
 }
 
-void CEasyHttpWorker::Respond(const HttpRequestHead& head) {
+HttpResponse CEasyHttpWorker::Respond(const HttpRequestHead& head) {
     int fd = -1;
     std::string fileName;
     if (m_Server.FindGeneratedPage(head.Path, nullptr)) {
@@ -186,17 +218,19 @@ void CEasyHttpWorker::Respond(const HttpRequestHead& head) {
         fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
         fileName = *file;
     }
+    return FileResponse(FileHandle(fd), fileName);
+}
+
+HttpResponse CEasyHttpWorker::FileResponse(FileHandle file, const std::string& fileName) {
     struct stat status {};
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (fd < 0) {
-        if (m_Server.IsRunning()) SendResponseHeader(404, 0, 0);  // else stopped meanwhile: no answer
-        return;
-    }
-    SendFile(fd, fileName, static_cast<uint64_t>(status.st_size));
-    ::close(fd);
+    if (file.IsOpen() && (::fstat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode))) file.Close();
+    if (!file.IsOpen()) return m_Server.IsRunning() ? HeaderOnly(404) : HttpResponse{};  // stopped meanwhile: no answer
+    HttpResponse response;
+    response.Status = 200;
+    response.ContentType = ContentTypeCode(fileName);
+    response.Length = static_cast<uint64_t>(status.st_size);
+    response.Body = std::move(file);
+    return response;
 }
 
 int CEasyHttpWorker::WriteTempFile(const std::string& text, std::string* name) {
@@ -276,17 +310,23 @@ bool CEasyHttpWorker::BuildScriptFile(const HttpRequestHead& head, int* fd) {
     return *fd >= 0;
 }
 
-void CEasyHttpWorker::SendFile(int fd, const std::string& fileName, uint64_t size) {
+void CEasyHttpWorker::Send(const HttpResponse& response) {
+    if (response.Status == 0) return;
+    std::string out = FormatResponseHeader(response.Status, response.ContentType, response.Length, m_Config.ServerName,
+                                           response.ExtraLines, std::time(nullptr));
+    if (!response.Body.IsOpen()) {
+        SendAll(out.data(), out.size());
+        return;
+    }
     // The pieces are gathered into full packets; what is held goes out before every pause and
     // at the end.
     const int handle = m_pConnection->Handle();
     auto cork = [handle](int on) { setsockopt(handle, IPPROTO_TCP, TCP_CORK, &on, sizeof on); };
     cork(1);
-    std::string out = FormatResponseHeader(200, ContentTypeCode(fileName), size, m_Config.ServerName, {}, std::time(nullptr));
     char piece[kPieceBytes];
     unsigned fullPieces = 0;
     while (true) {
-        ssize_t n = ::read(fd, piece, sizeof piece);
+        ssize_t n = ::read(response.Body.Fd(), piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) n = 0;
         out.append(piece, static_cast<size_t>(n));  // the header goes with the first piece
@@ -300,12 +340,6 @@ void CEasyHttpWorker::SendFile(int fd, const std::string& fileName, uint64_t siz
         }
     }
     cork(0);
-}
-
-bool CEasyHttpWorker::SendResponseHeader(int status, int contentType, uint64_t length,
-                                         const std::vector<std::string>& extra) {
-    std::string header = FormatResponseHeader(status, contentType, length, m_Config.ServerName, extra, std::time(nullptr));
-    return SendAll(header.data(), header.size());
 }
 
 bool CEasyHttpWorker::SendAll(const char* data, size_t size) {
