@@ -94,23 +94,23 @@ CEasyHttpWorker::CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr
                                  std::unique_ptr<HttpRequestFramer> framer, CEasyHttpServer& server,
                                  int* slotHandle)
     : m_Config(config),
-      m_pConnection(std::move(connection)),
+      m_Connection(std::move(connection)),
       m_Server(server),
-      m_pSlotHandle(slotHandle),
-      m_pFramer(std::move(framer)) {
-    if (m_pConnection && m_pConnection->IsOpen()) {
+      m_SlotHandle(slotHandle),
+      m_Framer(std::move(framer)) {
+    if (m_Connection && m_Connection->IsOpen()) {
         timeval limit{kReadSeconds, 0};
-        setsockopt(m_pConnection->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        setsockopt(m_Connection->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     }
 }
 
 CEasyHttpWorker::~CEasyHttpWorker() { Finish(false); }
 
 int CEasyHttpWorker::InitInstance() {
-    if (!m_pConnection || !m_pConnection->IsOpen() || !m_pFramer || !m_Server.IsRunning()) return 0;
-    HttpRequestFramer& framer = *m_pFramer;
+    if (!m_Connection || !m_Connection->IsOpen() || !m_Framer || !m_Server.IsRunning()) return 0;
+    HttpRequestFramer& framer = *m_Framer;
     HttpResponse response;
-    if (framer.GetState() == HttpRequestFramer::State::kFailed) {
+    if (framer.GetState() == HttpRequestFramer::State::Failed) {
         response.Status = framer.FailStatus();
         response.InputLeft = true;
     } else if (!framer.HeadDone()) {
@@ -129,16 +129,16 @@ int CEasyHttpWorker::InitInstance() {
 std::optional<HttpResponse> CEasyHttpWorker::Admit(HttpRequestFramer& framer, bool* byToken) {
     auto refuse = [&framer](int status) {
         HttpResponse refusal = HeaderOnly(status);
-        refusal.InputLeft = framer.GetState() != HttpRequestFramer::State::kComplete;
+        refusal.InputLeft = framer.GetState() != HttpRequestFramer::State::Complete;
         return refusal;
     };
     const HttpRequestHead& head = framer.Head();
     if (!Authorised(head, byToken)) return refuse(403);
     if (!PathIsSafe(head.Path) || head.Path.size() > kMaxPathChars) return refuse(404);
-    if (framer.GetState() == HttpRequestFramer::State::kBody) {
+    if (framer.GetState() == HttpRequestFramer::State::Body) {
         ReadBody(framer);
         // The body did not come in time: nothing is applied.
-        if (framer.GetState() != HttpRequestFramer::State::kComplete) return refuse(400);
+        if (framer.GetState() != HttpRequestFramer::State::Complete) return refuse(400);
     }
     return std::nullopt;
 }
@@ -180,15 +180,15 @@ std::unique_lock<std::recursive_timed_mutex> CEasyHttpWorker::TakeRequestLock() 
 void CEasyHttpWorker::ReadBody(HttpRequestFramer& framer) {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReadSeconds);
     char buffer[4096];
-    while (framer.GetState() == HttpRequestFramer::State::kBody) {
+    while (framer.GetState() == HttpRequestFramer::State::Body) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || !m_Server.IsRunning()) return;
-        pollfd entry{m_pConnection->Handle(), POLLIN, 0};
+        pollfd entry{m_Connection->Handle(), POLLIN, 0};
         int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, kPollSliceMs)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) continue;
         if (ready < 0) return;
-        int n = m_pConnection->Recv(buffer, sizeof buffer);
+        int n = m_Connection->Recv(buffer, sizeof buffer);
         if (n <= 0) return;
         framer.Feed(buffer, static_cast<size_t>(n));
     }
@@ -320,7 +320,7 @@ void CEasyHttpWorker::Send(const HttpResponse& response) {
     }
     // The pieces are gathered into full packets; what is held goes out before every pause and
     // at the end.
-    const int handle = m_pConnection->Handle();
+    const int handle = m_Connection->Handle();
     auto cork = [handle](int on) { setsockopt(handle, IPPROTO_TCP, TCP_CORK, &on, sizeof on); };
     cork(1);
     char piece[kPieceBytes];
@@ -347,7 +347,7 @@ bool CEasyHttpWorker::SendAll(const char* data, size_t size) {
     std::string copy(data, size);
     size_t done = 0;
     while (done < size) {
-        int n = m_pConnection->Send(copy.data() + done, static_cast<int>(size - done));
+        int n = m_Connection->Send(copy.data() + done, static_cast<int>(size - done));
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
@@ -355,29 +355,29 @@ bool CEasyHttpWorker::SendAll(const char* data, size_t size) {
 }
 
 void CEasyHttpWorker::Finish(bool unreadInput) {
-    if (!m_pConnection) return;
-    if (unreadInput && m_pConnection->IsOpen()) {
+    if (!m_Connection) return;
+    if (unreadInput && m_Connection->IsOpen()) {
         // Let the answer arrive before the unread input would reset the connection.
-        ::shutdown(m_pConnection->Handle(), SHUT_WR);
+        ::shutdown(m_Connection->Handle(), SHUT_WR);
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(500);
         char sink[4096];
         size_t drained = 0;
         while (drained < 65536) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) break;
-            pollfd entry{m_pConnection->Handle(), POLLIN, 0};
+            pollfd entry{m_Connection->Handle(), POLLIN, 0};
             if (::poll(&entry, 1, static_cast<int>(left)) <= 0) break;
-            int n = m_pConnection->Recv(sink, sizeof sink);
+            int n = m_Connection->Recv(sink, sizeof sink);
             if (n <= 0) break;
             drained += static_cast<size_t>(n);
         }
     }
-    if (m_pSlotHandle != nullptr) {
+    if (m_SlotHandle != nullptr) {
         std::lock_guard<std::mutex> lock(m_Server.m_WorkersMutex);
-        *m_pSlotHandle = -1;
+        *m_SlotHandle = -1;
     }
-    m_pConnection->Close();
-    m_pConnection.reset();
+    m_Connection->Close();
+    m_Connection.reset();
 }
 
 }  // namespace net

@@ -95,10 +95,10 @@ private:
     void Finish(bool unreadInput);
 
     HttpServerConfig m_Config;
-    std::unique_ptr<CTcpSocket> m_pConnection;
+    std::unique_ptr<CTcpSocket> m_Connection;
     CEasyHttpServer& m_Server;
-    int* m_pSlotHandle;
-    std::unique_ptr<HttpRequestFramer> m_pFramer;
+    int* m_SlotHandle;
+    std::unique_ptr<HttpRequestFramer> m_Framer;
 };
 
 }  // namespace net
