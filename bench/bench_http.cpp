@@ -95,23 +95,23 @@ void Load(benchmark::State& state, int port, const std::string& request) {
 
 class BenchServer {
 public:
-    BenchServer() : server_(lock_, net::DefaultHttpDataWork()) {
+    BenchServer() : m_Server(m_Lock, net::DefaultHttpDataWork()) {
         InitDataImage();
-        server_.SetPort(0);
-        server_.SetDocumentRoot(BenchRoot() + "/");
-        server_.SetIndexPage("hoshu.html");
-        server_.Start();
+        m_Server.SetPort(0);
+        m_Server.SetDocumentRoot(BenchRoot() + "/");
+        m_Server.SetIndexPage("hoshu.html");
+        m_Server.Start();
     }
     std::string Request(const std::string& path) const {
-        return "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server_.BoundPort()) +
+        return "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(m_Server.BoundPort()) +
                "\r\nCookie: " + Cookie() + "\r\n\r\n";
     }
-    int Port() const { return server_.BoundPort(); }
-    std::string Cookie() const { return server_.CookieName() + "=" + server_.Token(); }
+    int Port() const { return m_Server.BoundPort(); }
+    std::string Cookie() const { return m_Server.CookieName() + "=" + m_Server.Token(); }
 
 private:
-    std::recursive_timed_mutex lock_;
-    net::CEasyHttpServer server_;
+    std::recursive_timed_mutex m_Lock;
+    net::CEasyHttpServer m_Server;
 };
 
 BenchServer& Server() {

@@ -142,12 +142,12 @@ std::optional<size_t> ParseContentLength(std::string_view value, size_t limit) {
 size_t HttpRequestFramer::Feed(const char* data, size_t size) {
     size_t used = 0;
     while (used < size) {
-        if (m_State == State::kComplete || m_State == State::kFailed) break;
-        if (m_State == State::kBody) {
+        if (m_State == State::Complete || m_State == State::Failed) break;
+        if (m_State == State::Body) {
             size_t take = std::min(size - used, m_Head.ContentLength - m_Body.size());
             m_Body.append(data + used, take);
             used += take;
-            if (m_Body.size() == m_Head.ContentLength) m_State = State::kComplete;
+            if (m_Body.size() == m_Head.ContentLength) m_State = State::Complete;
             continue;
         }
         char c = data[used++];
@@ -160,20 +160,20 @@ size_t HttpRequestFramer::Feed(const char* data, size_t size) {
         }
         m_Line.push_back(c);
         // Too long once the line holds more characters than allowed, a final CR aside.
-        size_t limit = m_State == State::kRequestLine ? kMaxRequestLineChars : kMaxHeaderLineChars;
+        size_t limit = m_State == State::RequestLine ? kMaxRequestLineChars : kMaxHeaderLineChars;
         if (m_Line.size() > limit + 1 || (m_Line.size() == limit + 1 && m_Line.back() != '\r'))
-            Fail(m_State == State::kRequestLine ? 414 : 400);
+            Fail(m_State == State::RequestLine ? 414 : 400);
     }
     return used;
 }
 
 void HttpRequestFramer::TakeLine(std::string_view line) {
-    if (m_State == State::kRequestLine) {
+    if (m_State == State::RequestLine) {
         if (!ParseRequestLine(line, m_Head)) {
             Fail(0);
             return;
         }
-        m_State = State::kHeaders;
+        m_State = State::Headers;
         return;
     }
     if (!line.empty()) {
@@ -183,7 +183,7 @@ void HttpRequestFramer::TakeLine(std::string_view line) {
     // End of the head: the body's framing.
     const std::string& length = m_Head.Headers[kHeaderContentLength];
     if (length.empty()) {
-        m_State = State::kComplete;
+        m_State = State::Complete;
         return;
     }
     std::optional<size_t> n = ParseContentLength(length, m_BodyLimit);
@@ -194,7 +194,7 @@ void HttpRequestFramer::TakeLine(std::string_view line) {
     m_Head.HasContentLength = true;
     m_Head.ContentLength = *n;
     m_Body.reserve(*n);
-    m_State = *n == 0 ? State::kComplete : State::kBody;
+    m_State = *n == 0 ? State::Complete : State::Body;
 }
 
 std::string CanonicalRoot(const std::string& root) {

@@ -74,7 +74,7 @@ std::optional<size_t> ParseContentLength(std::string_view value, size_t limit);
 // Content-Length bytes. Bytes after the body are not taken.
 class HttpRequestFramer {
 public:
-    enum class State { kRequestLine, kHeaders, kBody, kComplete, kFailed };
+    enum class State { RequestLine, Headers, Body, Complete, Failed };
 
     explicit HttpRequestFramer(size_t bodyLimit) : m_BodyLimit(bodyLimit) {}
 
@@ -82,7 +82,7 @@ public:
     size_t Feed(const char* data, size_t size);
 
     State GetState() const { return m_State; }
-    bool HeadDone() const { return m_State == State::kBody || m_State == State::kComplete; }
+    bool HeadDone() const { return m_State == State::Body || m_State == State::Complete; }
     // For a failed request: the status to answer, or 0 to close without an answer (a request
     // line without a blank).
     int FailStatus() const { return m_FailStatus; }
@@ -92,13 +92,13 @@ public:
 
 private:
     void Fail(int status) {
-        m_State = State::kFailed;
+        m_State = State::Failed;
         m_FailStatus = status;
     }
     void TakeLine(std::string_view line);
 
     size_t m_BodyLimit;
-    State m_State = State::kRequestLine;
+    State m_State = State::RequestLine;
     int m_FailStatus = 0;
     std::string m_Line;
     HttpRequestHead m_Head;

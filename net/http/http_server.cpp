@@ -54,37 +54,37 @@ std::string RandomToken() {
 }  // namespace
 
 CEasyHttpServer::CEasyHttpServer(std::recursive_timed_mutex& requestLock, HttpDataWork& dataWork)
-    : m_RequestLock(requestLock), m_DefaultDataWork(dataWork), m_pDataWork(&dataWork) {}
+    : m_RequestLock(requestLock), m_DefaultDataWork(dataWork), m_DataWork(&dataWork) {}
 
 CEasyHttpServer::~CEasyHttpServer() { Stop(); }
 
 void CEasyHttpServer::SetPort(uint16_t port) {
-    if (!m_bRunning) m_Config.Port = port;
+    if (!m_Running) m_Config.Port = port;
 }
 void CEasyHttpServer::SetDocumentRoot(std::string_view root) {
-    if (!m_bRunning) m_Config.DocumentRoot = std::string(root.substr(0, 259));
+    if (!m_Running) m_Config.DocumentRoot = std::string(root.substr(0, 259));
 }
 void CEasyHttpServer::SetIndexPage(std::string_view page) {
-    if (!m_bRunning) m_Config.IndexPage = std::string(page.substr(0, 259));
+    if (!m_Running) m_Config.IndexPage = std::string(page.substr(0, 259));
 }
 void CEasyHttpServer::SetBacklog(int32_t backlog) {
-    if (!m_bRunning) m_Config.Backlog = backlog;
+    if (!m_Running) m_Config.Backlog = backlog;
 }
 void CEasyHttpServer::SetMaxRequestBody(int32_t limit) {
-    if (!m_bRunning && limit >= 0) m_Config.MaxRequestBody = limit;
+    if (!m_Running && limit >= 0) m_Config.MaxRequestBody = limit;
 }
 void CEasyHttpServer::SetServerName(std::string_view name) {
-    if (!m_bRunning) m_Config.ServerName = std::string(name.substr(0, 259));
+    if (!m_Running) m_Config.ServerName = std::string(name.substr(0, 259));
 }
 void CEasyHttpServer::SetWarningSink(HttpWarningSink* sink) {
-    if (!m_bRunning) m_pWarnings = sink;
+    if (!m_Running) m_WarningSink = sink;
 }
 void CEasyHttpServer::SetDataWork(HttpDataWork* work) {
-    if (!m_bRunning) m_pDataWork = work != nullptr ? work : &m_DefaultDataWork;
+    if (!m_Running) m_DataWork = work != nullptr ? work : &m_DefaultDataWork;
 }
 
 int CEasyHttpServer::Start() {
-    if (m_bRunning || m_bStartedOnce) return 0;
+    if (m_Running || m_StartedOnce) return 0;
     if (!m_Listener.Create()) {
         platform::ShowErrorBox("\nソケット生成に失敗しました。\n");
         return 0;
@@ -103,7 +103,7 @@ int CEasyHttpServer::Start() {
         platform::ShowErrorBox("\nソケット生成に失敗しました。\n");
         return 0;
     }
-    m_nBoundPort = m_Listener.GetLocalPort();
+    m_BoundPort = m_Listener.GetLocalPort();
     m_Token = RandomToken();
     m_CanonicalRoot = CanonicalRoot(m_Config.DocumentRoot);
     if (m_Token.empty()) {
@@ -112,21 +112,21 @@ int CEasyHttpServer::Start() {
         return 0;
     }
     m_ListenerConfig = m_Config;  // every worker works from this copy
-    m_bRunning = true;
+    m_Running = true;
     try {
         m_ListenThread = std::thread(&CEasyHttpServer::ListenThreadProc, this);
     } catch (const std::system_error&) {
         m_Listener.Close();
-        m_bRunning = false;
+        m_Running = false;
         platform::ShowErrorBox("\nスレッド起動に失敗しました。\n");
         return 0;
     }
-    m_bStartedOnce = true;
+    m_StartedOnce = true;
     return 1;
 }
 
 void CEasyHttpServer::Stop() {
-    m_bRunning = false;
+    m_Running = false;
     WakeListener();
     if (m_Listener.IsOpen()) ::shutdown(m_Listener.Handle(), SHUT_RDWR);
     {
@@ -160,7 +160,7 @@ void CEasyHttpServer::ListenThreadProc() {
     // In the accept order, so that the oldest is the first.
     std::vector<WaitingHead> waiting, kept;
     std::vector<pollfd> entries;
-    while (m_bRunning) {
+    while (m_Running) {
         size_t ready;
         {
             std::lock_guard<std::mutex> lock(m_WorkersMutex);
@@ -180,7 +180,7 @@ void CEasyHttpServer::ListenThreadProc() {
         }
         int rc = ::poll(entries.data(), entries.size(), timeout);
         if (rc < 0 && errno != EINTR) break;
-        if (!m_bRunning) break;
+        if (!m_Running) break;
         if (rc > 0 && entries[0].revents != 0) {
             uint64_t count;
             [[maybe_unused]] ssize_t n = ::read(m_WakeFd, &count, sizeof count);
@@ -232,7 +232,7 @@ bool CEasyHttpServer::ReadHead(WaitingHead& head, bool readable) {
     if (n < 0 && !readable && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (n <= 0) return true;  // closed or failed before its head: nothing to answer
     head.Framer->Feed(buffer, static_cast<size_t>(n));
-    const bool failed = head.Framer->GetState() == HttpRequestFramer::State::kFailed;
+    const bool failed = head.Framer->GetState() == HttpRequestFramer::State::Failed;
     if (!head.Framer->HeadDone() && !failed) return false;
     if (failed && head.Framer->FailStatus() == 0) return true;  // no request line: closed without an answer
     HandOver(std::move(head));
@@ -241,9 +241,9 @@ bool CEasyHttpServer::ReadHead(WaitingHead& head, bool readable) {
 
 void CEasyHttpServer::HandOver(WaitingHead&& head) {
     std::lock_guard<std::mutex> lock(m_WorkersMutex);
-    if (!m_bRunning) return;
+    if (!m_Running) return;
     m_Ready.push_back(std::move(head));
-    if (m_nIdleWorkers < static_cast<int>(m_Ready.size()) && m_Workers.size() < static_cast<size_t>(kMaxWorkers)) {
+    if (m_IdleWorkers < static_cast<int>(m_Ready.size()) && m_Workers.size() < static_cast<size_t>(kMaxWorkers)) {
         WorkerSlot& slot = m_Workers.emplace_back();
         try {
             slot.Thread = std::thread(&CEasyHttpServer::WorkerThreadProc, this, &slot);
@@ -257,16 +257,16 @@ void CEasyHttpServer::HandOver(WaitingHead&& head) {
 void CEasyHttpServer::WorkerThreadProc(WorkerSlot* slot) {
     std::unique_lock<std::mutex> lock(m_WorkersMutex);
     for (;;) {
-        ++m_nIdleWorkers;
-        m_WorkersChanged.wait(lock, [this] { return !m_bRunning || !m_Ready.empty(); });
-        --m_nIdleWorkers;
-        if (!m_bRunning) return;
+        ++m_IdleWorkers;
+        m_WorkersChanged.wait(lock, [this] { return !m_Running || !m_Ready.empty(); });
+        --m_IdleWorkers;
+        if (!m_Running) return;
         WaitingHead head = std::move(m_Ready.front());
         // A full queue of complete heads kept the listener from accepting: a place is free now.
         const bool wasFull = m_Ready.size() >= static_cast<size_t>(kMaxWaitingHeads);
         m_Ready.pop_front();
         slot->Handle = head.Connection->Handle();
-        ++m_nBusyWorkers;
+        ++m_BusyWorkers;
         lock.unlock();
         if (wasFull) WakeListener();
         {
@@ -275,12 +275,12 @@ void CEasyHttpServer::WorkerThreadProc(WorkerSlot* slot) {
             worker.InitInstance();
         }
         lock.lock();
-        --m_nBusyWorkers;
+        --m_BusyWorkers;
     }
 }
 
 int CEasyHttpServer::AddGeneratedPage(std::string_view name, std::string_view target) {
-    if (!m_bRunning && m_GeneratedPages.size() < static_cast<size_t>(kMaxGeneratedPages))
+    if (!m_Running && m_GeneratedPages.size() < static_cast<size_t>(kMaxGeneratedPages))
         m_GeneratedPages.push_back({std::string(name.substr(0, 259)), std::string(target.substr(0, 259))});
     return static_cast<int>(m_GeneratedPages.size());
 }
@@ -296,8 +296,8 @@ int CEasyHttpServer::FindGeneratedPage(std::string_view path, std::string* targe
 }
 
 std::string CEasyHttpServer::MakeTempPageName() {
-    unsigned n = m_nTempCounter.load();
-    while (!m_nTempCounter.compare_exchange_weak(n, n >= kMaxTempCounter ? 0 : n + 1)) {
+    unsigned n = m_TempCounter.load();
+    while (!m_TempCounter.compare_exchange_weak(n, n >= kMaxTempCounter ? 0 : n + 1)) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "easy%05u.html", n);
@@ -306,10 +306,10 @@ std::string CEasyHttpServer::MakeTempPageName() {
     return root + name;
 }
 
-std::string CEasyHttpServer::CookieName() const { return "mt_session_" + std::to_string(m_nBoundPort); }
+std::string CEasyHttpServer::CookieName() const { return "mt_session_" + std::to_string(m_BoundPort); }
 
 std::string CEasyHttpServer::StartUrl() const {
-    return "http://127.0.0.1:" + std::to_string(m_nBoundPort) + "/?token=" + m_Token;
+    return "http://127.0.0.1:" + std::to_string(m_BoundPort) + "/?token=" + m_Token;
 }
 
 }  // namespace net

@@ -93,7 +93,7 @@ public:
     // Another work for the requests; nullptr goes back to the one given at construction.
     void SetDataWork(HttpDataWork* work);
 
-    int IsRunning() const { return m_bRunning.load() ? 1 : 0; }
+    int IsRunning() const { return m_Running.load() ? 1 : 0; }
     // 1 when the server listens and its listener runs. A server object is started at most once.
     int Start();
     // Clears the running flag, shuts the listening socket, joins the listener, ends the
@@ -110,7 +110,7 @@ public:
 
     const HttpServerConfig& Config() const { return m_Config; }
     // After Start: the port listened on, the token, the name of its cookie and the first URL.
-    int BoundPort() const { return m_nBoundPort; }
+    int BoundPort() const { return m_BoundPort; }
     const std::string& Token() const { return m_Token; }
     std::string CookieName() const;
     std::string StartUrl() const;
@@ -118,8 +118,8 @@ public:
     const std::string& CanonicalDocumentRoot() const { return m_CanonicalRoot; }
 
     std::recursive_timed_mutex& RequestLock() { return m_RequestLock; }
-    HttpWarningSink* WarningSink() const { return m_pWarnings; }
-    HttpDataWork& DataWork() const { return *m_pDataWork; }
+    HttpWarningSink* WarningSink() const { return m_WarningSink; }
+    HttpDataWork& DataWork() const { return *m_DataWork; }
 
     // Set after a form post to a speed-dial or phone-book page; read and cleared by the next
     // page-data script. Touched only under the request lock.
@@ -152,19 +152,19 @@ private:
     std::recursive_timed_mutex& m_RequestLock;
     HttpServerConfig m_Config;
     CTcpSocket m_Listener;
-    std::atomic<bool> m_bRunning{false};
-    bool m_bStartedOnce = false;
+    std::atomic<bool> m_Running{false};
+    bool m_StartedOnce = false;
     std::thread m_ListenThread;
-    HttpWarningSink* m_pWarnings = nullptr;
+    HttpWarningSink* m_WarningSink = nullptr;
     HttpDataWork& m_DefaultDataWork;
-    HttpDataWork* m_pDataWork;
-    std::atomic<unsigned> m_nTempCounter{0};
+    HttpDataWork* m_DataWork;
+    std::atomic<unsigned> m_TempCounter{0};
     struct GeneratedPageEntry {
         std::string Name;
         std::string Target;
     };
     std::vector<GeneratedPageEntry> m_GeneratedPages;
-    int m_nBoundPort = 0;
+    int m_BoundPort = 0;
     std::string m_Token;
     std::string m_CanonicalRoot;
 
@@ -174,8 +174,8 @@ private:
     std::list<WorkerSlot> m_Workers;              // at most kMaxWorkers
     std::deque<WaitingHead> m_Ready;  // heads complete, not yet taken by a worker
     int m_WakeFd = -1;                // wakes the listener's poll: a stop, or a worker got free
-    int m_nBusyWorkers = 0;
-    int m_nIdleWorkers = 0;
+    int m_BusyWorkers = 0;
+    int m_IdleWorkers = 0;
 };
 
 }  // namespace net

@@ -61,78 +61,110 @@ std::string PageLocation(const HttpRequestHead& head, bool withQuery) {
     return location + "?" + head.Query;
 }
 
+// An answer of the header alone.
+HttpResponse HeaderOnly(int status, std::vector<std::string> extraLines = {}) {
+    HttpResponse response;
+    response.Status = status;
+    response.ExtraLines = std::move(extraLines);
+    return response;
+}
+
 }  // namespace
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_Fd = other.Release();
+    }
+    return *this;
+}
+
+void FileHandle::Close() {
+    if (m_Fd >= 0) ::close(m_Fd);
+    m_Fd = -1;
+}
+
+int FileHandle::Release() {
+    int fd = m_Fd;
+    m_Fd = -1;
+    return fd;
+}
 
 CEasyHttpWorker::CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr<CTcpSocket> connection,
                                  std::unique_ptr<HttpRequestFramer> framer, CEasyHttpServer& server,
                                  int* slotHandle)
     : m_Config(config),
-      m_pConnection(std::move(connection)),
+      m_Connection(std::move(connection)),
       m_Server(server),
-      m_pSlotHandle(slotHandle),
-      m_pFramer(std::move(framer)) {
-    if (m_pConnection && m_pConnection->IsOpen()) {
+      m_SlotHandle(slotHandle),
+      m_Framer(std::move(framer)) {
+    if (m_Connection && m_Connection->IsOpen()) {
         timeval limit{kReadSeconds, 0};
-        setsockopt(m_pConnection->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        setsockopt(m_Connection->Handle(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     }
 }
 
 CEasyHttpWorker::~CEasyHttpWorker() { Finish(false); }
 
 int CEasyHttpWorker::InitInstance() {
-    if (!m_pConnection || !m_pConnection->IsOpen() || !m_pFramer || !m_Server.IsRunning()) return 0;
-    HttpRequestFramer& framer = *m_pFramer;
-    if (framer.GetState() == HttpRequestFramer::State::kFailed) {
-        if (framer.FailStatus() != 0) SendResponseHeader(framer.FailStatus(), 0, 0);
-        Finish(true);
+    if (!m_Connection || !m_Connection->IsOpen() || !m_Framer || !m_Server.IsRunning()) return 0;
+    HttpRequestFramer& framer = *m_Framer;
+    HttpResponse response;
+    if (framer.GetState() == HttpRequestFramer::State::Failed) {
+        response.Status = framer.FailStatus();
+        response.InputLeft = true;
+    } else if (!framer.HeadDone()) {
         return 0;
+    } else {
+        m_Config.PostRedirect = 0;
+        bool byToken = false;
+        std::optional<HttpResponse> refusal = Admit(framer, &byToken);
+        response = refusal ? std::move(*refusal) : Route(framer.Head(), framer.Body(), byToken);
     }
-    if (!framer.HeadDone()) return 0;
-    HttpRequestHead& head = framer.Head();
-    m_Config.PostRedirect = 0;
+    Send(response);
+    if (response.InputLeft) Finish(true);
+    return 0;
+}
 
-    bool byToken = false;
-    if (!Authorised(head, &byToken)) {
-        SendResponseHeader(403, 0, 0);
-        Finish(framer.GetState() != HttpRequestFramer::State::kComplete);
-        return 0;
-    }
-    if (!PathIsSafe(head.Path) || head.Path.size() > kMaxPathChars) {
-        SendResponseHeader(404, 0, 0);
-        Finish(framer.GetState() != HttpRequestFramer::State::kComplete);
-        return 0;
-    }
-    if (framer.GetState() == HttpRequestFramer::State::kBody) {
+std::optional<HttpResponse> CEasyHttpWorker::Admit(HttpRequestFramer& framer, bool* byToken) {
+    auto refuse = [&framer](int status) {
+        HttpResponse refusal = HeaderOnly(status);
+        refusal.InputLeft = framer.GetState() != HttpRequestFramer::State::Complete;
+        return refusal;
+    };
+    const HttpRequestHead& head = framer.Head();
+    if (!Authorised(head, byToken)) return refuse(403);
+    if (!PathIsSafe(head.Path) || head.Path.size() > kMaxPathChars) return refuse(404);
+    if (framer.GetState() == HttpRequestFramer::State::Body) {
         ReadBody(framer);
-        if (framer.GetState() != HttpRequestFramer::State::kComplete) {
-            SendResponseHeader(400, 0, 0);  // the body did not come in time: nothing is applied
-            Finish(true);
-            return 0;
-        }
+        // The body did not come in time: nothing is applied.
+        if (framer.GetState() != HttpRequestFramer::State::Complete) return refuse(400);
     }
+    return std::nullopt;
+}
+
+HttpResponse CEasyHttpWorker::Route(const HttpRequestHead& head, const std::string& body, bool byToken) {
     if (byToken) {
         // The first request of the browser: the cookie that every later request brings back.
-        SendResponseHeader(303, 0, 0,
-                           {"Location: " + PageLocation(head, false),
-                            "Set-Cookie: " + m_Server.CookieName() + "=" + m_Server.Token() +
-                                "; Path=/; HttpOnly; SameSite=Strict"});
-        return 0;
+        return HeaderOnly(303, {"Location: " + PageLocation(head, false),
+                                "Set-Cookie: " + m_Server.CookieName() + "=" + m_Server.Token() +
+                                    "; Path=/; HttpOnly; SameSite=Strict"});
     }
-    if (head.HasContentLength && head.Headers[kHeaderContentType] == kFormType) {
-        std::string body = framer.Body();
-        std::string warning;
-        {
-            auto lock = TakeRequestLock();
-            if (!lock.owns_lock()) return 0;  // stopped meanwhile: no answer
-            warning = m_Server.DataWork().ApplyFormPost(m_Server, head.Path, body);
-        }
-        if (!warning.empty() && m_Server.WarningSink() != nullptr) m_Server.WarningSink()->PostWarning(warning);
-        m_Config.PostRedirect = 1;
-        SendResponseHeader(303, 0, 0, {"Location: " + PageLocation(head, true)});
-        return 0;
+    if (head.HasContentLength && head.Headers[kHeaderContentType] == kFormType) return ApplyFormPost(head, body);
+    return Respond(head);
+}
+
+HttpResponse CEasyHttpWorker::ApplyFormPost(const HttpRequestHead& head, const std::string& body) {
+    std::string form = body;
+    std::string warning;
+    {
+        auto lock = TakeRequestLock();
+        if (!lock.owns_lock()) return {};  // stopped meanwhile: no answer
+        warning = m_Server.DataWork().ApplyFormPost(m_Server, head.Path, form);
     }
-    Respond(head);
-    return 0;
+    if (!warning.empty() && m_Server.WarningSink() != nullptr) m_Server.WarningSink()->PostWarning(warning);
+    m_Config.PostRedirect = 1;
+    return HeaderOnly(303, {"Location: " + PageLocation(head, true)});
 }
 
 std::unique_lock<std::recursive_timed_mutex> CEasyHttpWorker::TakeRequestLock() {
@@ -148,15 +180,15 @@ std::unique_lock<std::recursive_timed_mutex> CEasyHttpWorker::TakeRequestLock() 
 void CEasyHttpWorker::ReadBody(HttpRequestFramer& framer) {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kReadSeconds);
     char buffer[4096];
-    while (framer.GetState() == HttpRequestFramer::State::kBody) {
+    while (framer.GetState() == HttpRequestFramer::State::Body) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0 || !m_Server.IsRunning()) return;
-        pollfd entry{m_pConnection->Handle(), POLLIN, 0};
+        pollfd entry{m_Connection->Handle(), POLLIN, 0};
         int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left, kPollSliceMs)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) continue;
         if (ready < 0) return;
-        int n = m_pConnection->Recv(buffer, sizeof buffer);
+        int n = m_Connection->Recv(buffer, sizeof buffer);
         if (n <= 0) return;
         framer.Feed(buffer, static_cast<size_t>(n));
     }
@@ -175,7 +207,7 @@ bool CEasyHttpWorker::Authorised(const HttpRequestHead& head, bool* byToken) con
     return true;
 }
 
-void CEasyHttpWorker::Respond(const HttpRequestHead& head) {
+HttpResponse CEasyHttpWorker::Respond(const HttpRequestHead& head) {
     int fd = -1;
     std::string fileName;
     if (m_Server.FindGeneratedPage(head.Path, nullptr)) {
@@ -186,17 +218,19 @@ void CEasyHttpWorker::Respond(const HttpRequestHead& head) {
         fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
         fileName = *file;
     }
+    return FileResponse(FileHandle(fd), fileName);
+}
+
+HttpResponse CEasyHttpWorker::FileResponse(FileHandle file, const std::string& fileName) {
     struct stat status {};
-    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (fd < 0) {
-        if (m_Server.IsRunning()) SendResponseHeader(404, 0, 0);  // else stopped meanwhile: no answer
-        return;
-    }
-    SendFile(fd, fileName, static_cast<uint64_t>(status.st_size));
-    ::close(fd);
+    if (file.IsOpen() && (::fstat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode))) file.Close();
+    if (!file.IsOpen()) return m_Server.IsRunning() ? HeaderOnly(404) : HttpResponse{};  // stopped meanwhile: no answer
+    HttpResponse response;
+    response.Status = 200;
+    response.ContentType = ContentTypeCode(fileName);
+    response.Length = static_cast<uint64_t>(status.st_size);
+    response.Body = std::move(file);
+    return response;
 }
 
 int CEasyHttpWorker::WriteTempFile(const std::string& text, std::string* name) {
@@ -276,17 +310,23 @@ bool CEasyHttpWorker::BuildScriptFile(const HttpRequestHead& head, int* fd) {
     return *fd >= 0;
 }
 
-void CEasyHttpWorker::SendFile(int fd, const std::string& fileName, uint64_t size) {
+void CEasyHttpWorker::Send(const HttpResponse& response) {
+    if (response.Status == 0) return;
+    std::string out = FormatResponseHeader(response.Status, response.ContentType, response.Length, m_Config.ServerName,
+                                           response.ExtraLines, std::time(nullptr));
+    if (!response.Body.IsOpen()) {
+        SendAll(out.data(), out.size());
+        return;
+    }
     // The pieces are gathered into full packets; what is held goes out before every pause and
     // at the end.
-    const int handle = m_pConnection->Handle();
+    const int handle = m_Connection->Handle();
     auto cork = [handle](int on) { setsockopt(handle, IPPROTO_TCP, TCP_CORK, &on, sizeof on); };
     cork(1);
-    std::string out = FormatResponseHeader(200, ContentTypeCode(fileName), size, m_Config.ServerName, {}, std::time(nullptr));
     char piece[kPieceBytes];
     unsigned fullPieces = 0;
     while (true) {
-        ssize_t n = ::read(fd, piece, sizeof piece);
+        ssize_t n = ::read(response.Body.Fd(), piece, sizeof piece);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) n = 0;
         out.append(piece, static_cast<size_t>(n));  // the header goes with the first piece
@@ -302,18 +342,12 @@ void CEasyHttpWorker::SendFile(int fd, const std::string& fileName, uint64_t siz
     cork(0);
 }
 
-bool CEasyHttpWorker::SendResponseHeader(int status, int contentType, uint64_t length,
-                                         const std::vector<std::string>& extra) {
-    std::string header = FormatResponseHeader(status, contentType, length, m_Config.ServerName, extra, std::time(nullptr));
-    return SendAll(header.data(), header.size());
-}
-
 bool CEasyHttpWorker::SendAll(const char* data, size_t size) {
     // A plain socket sends the bytes as they are; the copy is only for the send's signature.
     std::string copy(data, size);
     size_t done = 0;
     while (done < size) {
-        int n = m_pConnection->Send(copy.data() + done, static_cast<int>(size - done));
+        int n = m_Connection->Send(copy.data() + done, static_cast<int>(size - done));
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
@@ -321,29 +355,29 @@ bool CEasyHttpWorker::SendAll(const char* data, size_t size) {
 }
 
 void CEasyHttpWorker::Finish(bool unreadInput) {
-    if (!m_pConnection) return;
-    if (unreadInput && m_pConnection->IsOpen()) {
+    if (!m_Connection) return;
+    if (unreadInput && m_Connection->IsOpen()) {
         // Let the answer arrive before the unread input would reset the connection.
-        ::shutdown(m_pConnection->Handle(), SHUT_WR);
+        ::shutdown(m_Connection->Handle(), SHUT_WR);
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(500);
         char sink[4096];
         size_t drained = 0;
         while (drained < 65536) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) break;
-            pollfd entry{m_pConnection->Handle(), POLLIN, 0};
+            pollfd entry{m_Connection->Handle(), POLLIN, 0};
             if (::poll(&entry, 1, static_cast<int>(left)) <= 0) break;
-            int n = m_pConnection->Recv(sink, sizeof sink);
+            int n = m_Connection->Recv(sink, sizeof sink);
             if (n <= 0) break;
             drained += static_cast<size_t>(n);
         }
     }
-    if (m_pSlotHandle != nullptr) {
+    if (m_SlotHandle != nullptr) {
         std::lock_guard<std::mutex> lock(m_Server.m_WorkersMutex);
-        *m_pSlotHandle = -1;
+        *m_SlotHandle = -1;
     }
-    m_pConnection->Close();
-    m_pConnection.reset();
+    m_Connection->Close();
+    m_Connection.reset();
 }
 
 }  // namespace net

@@ -113,8 +113,8 @@ int CTcpSocket::Connect(const std::string& host, int port) {
 }
 
 void CTcpSocket::DecipherReceived(void* data, int length) {
-    if (length > 0 && m_pCipher != nullptr && m_nCipherMode != kCipherPlain)
-        m_pCipher->RecvDecrypt(static_cast<uint8_t*>(data), static_cast<size_t>(length));
+    if (length > 0 && m_Cipher != nullptr && m_CipherMode != kCipherPlain)
+        m_Cipher->RecvDecrypt(static_cast<uint8_t*>(data), static_cast<size_t>(length));
 }
 
 int CTcpSocket::RawRecv(void* buffer, int size) {
@@ -226,8 +226,8 @@ int CTcpSocket::RecvWait(void* buffer, int size, int seconds) {
 }
 
 int CTcpSocket::Send(void* data, int length) {
-    if (length > 0 && m_pCipher != nullptr && m_nCipherMode == kCipherBoth)
-        m_pCipher->SendEncrypt(static_cast<uint8_t*>(data), static_cast<size_t>(length));
+    if (length > 0 && m_Cipher != nullptr && m_CipherMode == kCipherBoth)
+        m_Cipher->SendEncrypt(static_cast<uint8_t*>(data), static_cast<size_t>(length));
     return RawSend(data, length);
 }
 

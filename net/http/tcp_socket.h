@@ -84,11 +84,11 @@ public:
 
     // Hooks a cipher (kept by the caller, may be null) to this socket and sets its mode.
     void SetCipher(SocketCipher* cipher, CipherMode mode) {
-        m_pCipher = cipher;
-        m_nCipherMode = mode;
+        m_Cipher = cipher;
+        m_CipherMode = mode;
     }
-    void SetCipherMode(CipherMode mode) { m_nCipherMode = mode; }
-    SocketCipher* Cipher() const { return m_pCipher; }
+    void SetCipherMode(CipherMode mode) { m_CipherMode = mode; }
+    SocketCipher* Cipher() const { return m_Cipher; }
     bool IsOpen() const { return m_hSocket >= 0; }
     int Handle() const { return m_hSocket; }
 
@@ -112,8 +112,8 @@ protected:
     int m_hSocket = -1;
     int m_nType = kStream;
     sockaddr_in m_Peer{};
-    SocketCipher* m_pCipher = nullptr;
-    CipherMode m_nCipherMode = kCipherPlain;
+    SocketCipher* m_Cipher = nullptr;
+    CipherMode m_CipherMode = kCipherPlain;
 };
 
 // The step of Connect that would clear the host's entry from the PC's address cache. It needs

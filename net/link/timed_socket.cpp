@@ -30,14 +30,14 @@ int CTimedSocket::RecvBody(void* buffer, int size, int seconds, int progress) {
     });
     if (got < 0) return -1;
     // The whole body is deciphered once it is in, as it came.
-    if (m_pCipher != nullptr && got > 0) m_pCipher->RecvDecrypt(bytes, static_cast<size_t>(got));
+    if (m_Cipher != nullptr && got > 0) m_Cipher->RecvDecrypt(bytes, static_cast<size_t>(got));
     return got;
 }
 
 int CTimedSocket::SendBody(void* data, int length, int progress) {
     if (data == nullptr || length < 0) return -1;
     auto* bytes = static_cast<uint8_t*>(data);
-    if (m_pCipher != nullptr && length > 0) m_pCipher->SendEncrypt(bytes, static_cast<size_t>(length));
+    if (m_Cipher != nullptr && length > 0) m_Cipher->SendEncrypt(bytes, static_cast<size_t>(length));
     int sent = RawSend(bytes, std::min(length, kPiece));
     if (sent < 0) return sent;
     int total = sent;

@@ -27,21 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t n = piece < left ? piece : left;
         size_t used = framer.Feed(bytes + at, n);
         if (used > n) __builtin_trap();
-        if (used < n && framer.GetState() != HttpRequestFramer::State::kComplete &&
-            framer.GetState() != HttpRequestFramer::State::kFailed)
+        if (used < n && framer.GetState() != HttpRequestFramer::State::Complete &&
+            framer.GetState() != HttpRequestFramer::State::Failed)
             __builtin_trap();
         at += n;
         left -= n;
     }
     const net::HttpRequestHead& head = framer.Head();
-    if (framer.GetState() == HttpRequestFramer::State::kFailed) {
+    if (framer.GetState() == HttpRequestFramer::State::Failed) {
         int status = framer.FailStatus();
         if (status != 0 && status != 400 && status != 414) __builtin_trap();
     }
     if (framer.HeadDone()) {
         if (head.RequestLine.size() > net::kMaxRequestLineChars) __builtin_trap();
         if (head.HasContentLength && head.ContentLength > limit) __builtin_trap();
-        if (framer.GetState() == HttpRequestFramer::State::kComplete && framer.Body().size() != head.ContentLength)
+        if (framer.GetState() == HttpRequestFramer::State::Complete && framer.Body().size() != head.ContentLength)
             __builtin_trap();
         const std::string location = net::UrlEncodePath(head.Path);
         for (char c : location)

@@ -58,7 +58,7 @@ TEST(HttpRequest, FramesHeadAndBodyWhateverTheChunks) {
         "http://127.0.0.1:8080\r\n\r\nh000=12trailing";
     for (size_t step : {0, 1, 3, 17}) {
         HttpRequestFramer framer = FeedAll(request, 2024000, step);
-        ASSERT_EQ(framer.GetState(), HttpRequestFramer::State::kComplete) << step;
+        ASSERT_EQ(framer.GetState(), HttpRequestFramer::State::Complete) << step;
         const HttpRequestHead& head = framer.Head();
         EXPECT_EQ(head.Method, "POST");
         EXPECT_EQ(head.Path, "/01hosyu_01m.html");
@@ -82,17 +82,17 @@ TEST(HttpRequest, RequestLineAndHeaderLimits) {
     };
     const std::string longTarget(1023 - 14, 'a');  // "GET /" + target + " HTTP/1.0" = 1023
     const Case cases[] = {
-        {"GET /" + longTarget + " HTTP/1.0\r\n\r\n", State::kComplete, 0},
-        {"GET /" + longTarget + "a HTTP/1.0\r\n\r\n", State::kFailed, 414},
-        {"GET /x HTTP/1.0\r\nUser-Agent: " + std::string(1100, 'u') + "\r\n\r\n", State::kFailed, 400},
-        {"GET\r\n\r\n", State::kFailed, 0},  // no blank: closed without an answer
-        {"GET /x HTTP/1.0\r\nContent-Length: -1\r\n\r\n", State::kFailed, 400},
-        {"GET /x HTTP/1.0\r\nContent-Length: 12abc\r\n\r\n", State::kFailed, 400},
-        {"GET /x HTTP/1.0\r\nContent-Length: 99999999999\r\n\r\n", State::kFailed, 400},
-        {"POST /x HTTP/1.0\r\nContent-Length: 2024001\r\n\r\n", State::kFailed, 400},
-        {"POST /x HTTP/1.0\r\nContent-Length: 2024000\r\n\r\n", State::kBody, 0},
-        {"POST /x HTTP/1.0\r\ncontent-length: 5\r\n\r\n", State::kComplete, 0},  // not recognised
-        {"GET /x HTTP/1.0\r\nHost: a\nCookie: b\r\n\r\n", State::kComplete, 0},   // a bare LF is a character
+        {"GET /" + longTarget + " HTTP/1.0\r\n\r\n", State::Complete, 0},
+        {"GET /" + longTarget + "a HTTP/1.0\r\n\r\n", State::Failed, 414},
+        {"GET /x HTTP/1.0\r\nUser-Agent: " + std::string(1100, 'u') + "\r\n\r\n", State::Failed, 400},
+        {"GET\r\n\r\n", State::Failed, 0},  // no blank: closed without an answer
+        {"GET /x HTTP/1.0\r\nContent-Length: -1\r\n\r\n", State::Failed, 400},
+        {"GET /x HTTP/1.0\r\nContent-Length: 12abc\r\n\r\n", State::Failed, 400},
+        {"GET /x HTTP/1.0\r\nContent-Length: 99999999999\r\n\r\n", State::Failed, 400},
+        {"POST /x HTTP/1.0\r\nContent-Length: 2024001\r\n\r\n", State::Failed, 400},
+        {"POST /x HTTP/1.0\r\nContent-Length: 2024000\r\n\r\n", State::Body, 0},
+        {"POST /x HTTP/1.0\r\ncontent-length: 5\r\n\r\n", State::Complete, 0},  // not recognised
+        {"GET /x HTTP/1.0\r\nHost: a\nCookie: b\r\n\r\n", State::Complete, 0},   // a bare LF is a character
     };
     for (const Case& c : cases) {
         HttpRequestFramer framer = FeedAll(c.Bytes);
@@ -109,31 +109,31 @@ TEST(HttpRequest, RequestLineAndHeaderLimits) {
 class DocumentRoot : public testing::Test {
 protected:
     void SetUp() override {
-        base_ = folder_.Path();
-        root_ = base_ + "/root";
-        ASSERT_EQ(mkdir(root_.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((root_ + "/sub").c_str(), 0755), 0);
-        std::ofstream(root_ + "/hoshu.html") << "index";
-        std::ofstream(root_ + "/sub/page.html") << "page";
-        std::ofstream(base_ + "/secret.txt") << "secret";
-        ASSERT_EQ(symlink((base_ + "/secret.txt").c_str(), (root_ + "/out.txt").c_str()), 0);
-        ASSERT_EQ(symlink((root_ + "/sub/page.html").c_str(), (root_ + "/in.html").c_str()), 0);
-        canonical_ = CanonicalRoot(root_ + "/");
+        m_Base = m_Folder.Path();
+        m_Root = m_Base + "/root";
+        ASSERT_EQ(mkdir(m_Root.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((m_Root + "/sub").c_str(), 0755), 0);
+        std::ofstream(m_Root + "/hoshu.html") << "index";
+        std::ofstream(m_Root + "/sub/page.html") << "page";
+        std::ofstream(m_Base + "/secret.txt") << "secret";
+        ASSERT_EQ(symlink((m_Base + "/secret.txt").c_str(), (m_Root + "/out.txt").c_str()), 0);
+        ASSERT_EQ(symlink((m_Root + "/sub/page.html").c_str(), (m_Root + "/in.html").c_str()), 0);
+        m_Canonical = CanonicalRoot(m_Root + "/");
     }
-    testsupport::TempFolder folder_{"http_root"};
-    std::string base_, root_, canonical_;
+    testsupport::TempFolder m_Folder{"http_root"};
+    std::string m_Base, m_Root, m_Canonical;
 };
 
 TEST_F(DocumentRoot, ResolvesOnlyFilesInsideTheRoot) {
-    EXPECT_EQ(ResolveUnderRoot(canonical_, "/", "hoshu.html"), canonical_ + "/hoshu.html");
-    EXPECT_EQ(ResolveUnderRoot(canonical_, "", "hoshu.html"), canonical_ + "/hoshu.html");
-    EXPECT_EQ(ResolveUnderRoot(canonical_, "\\sub\\page.html", "hoshu.html"), canonical_ + "/sub/page.html");
-    EXPECT_EQ(ResolveUnderRoot(canonical_, "/in.html", "hoshu.html"), canonical_ + "/sub/page.html");
+    EXPECT_EQ(ResolveUnderRoot(m_Canonical, "/", "hoshu.html"), m_Canonical + "/hoshu.html");
+    EXPECT_EQ(ResolveUnderRoot(m_Canonical, "", "hoshu.html"), m_Canonical + "/hoshu.html");
+    EXPECT_EQ(ResolveUnderRoot(m_Canonical, "\\sub\\page.html", "hoshu.html"), m_Canonical + "/sub/page.html");
+    EXPECT_EQ(ResolveUnderRoot(m_Canonical, "/in.html", "hoshu.html"), m_Canonical + "/sub/page.html");
     for (const std::string& path : std::vector<std::string>{"/../secret.txt", "/sub/../../secret.txt", "/..\\secret.txt", "/out.txt", "/c:x",
                              "/missing.html", "/sub/..", "/" + std::string(300, 'a')}) {
-        EXPECT_FALSE(ResolveUnderRoot(canonical_, path, "hoshu.html")) << path;
+        EXPECT_FALSE(ResolveUnderRoot(m_Canonical, path, "hoshu.html")) << path;
     }
-    EXPECT_FALSE(ResolveUnderRoot(canonical_, std::string("/hoshu.html\0x", 13), "hoshu.html"));
+    EXPECT_FALSE(ResolveUnderRoot(m_Canonical, std::string("/hoshu.html\0x", 13), "hoshu.html"));
 }
 
 TEST(HttpRequest, ScriptPathsPageNamesAndContentTypes) {

@@ -77,10 +77,10 @@ bool HasLine(const std::string& answer, const std::string& line) {
 class HttpServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        base_ = folder_.Path();
-        root_ = base_ + "/HTMLFiles";
-        ASSERT_EQ(mkdir(root_.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((root_ + "/hoshu").c_str(), 0755), 0);
+        m_Base = m_Folder.Path();
+        m_Root = m_Base + "/HTMLFiles";
+        ASSERT_EQ(mkdir(m_Root.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((m_Root + "/hoshu").c_str(), 0755), 0);
         Write("hoshu.html", "<html>index</html>\n");
         Write("01hosyu_01m.html", "<html>\n<body>page</body>\n</html>\n");
         Write("hoshu/01hosyu_01m.html", "nested\n");
@@ -89,53 +89,53 @@ protected:
         Write("logo.gif", "GIF89a");
         Write("empty.txt", "");
         Write("big.txt", std::string(25 * 1024, 'b'));
-        std::ofstream(base_ + "/secret.txt") << "secret";
-        ASSERT_EQ(symlink((base_ + "/secret.txt").c_str(), (root_ + "/link.txt").c_str()), 0);
-        work_.Lock = &lock_;
-        server_.SetPort(0);
-        server_.SetBacklog(CEasyHttpServer::kMaxWaitingHeads);  // a burst of connects is never turned away
-        server_.SetDocumentRoot(root_ + "/");
-        server_.SetIndexPage("hoshu.html");
-        server_.SetDataWork(&work_);
-        server_.SetWarningSink(&warnings_);
-        server_.AddGeneratedPage("01hosyu_01m.html", "dlltest.dll");
-        ASSERT_EQ(server_.Start(), 1);
-        port_ = server_.BoundPort();
-        host_ = "127.0.0.1:" + std::to_string(port_);
-        cookie_ = server_.CookieName() + "=" + server_.Token();
+        std::ofstream(m_Base + "/secret.txt") << "secret";
+        ASSERT_EQ(symlink((m_Base + "/secret.txt").c_str(), (m_Root + "/link.txt").c_str()), 0);
+        m_Work.Lock = &m_Lock;
+        m_Server.SetPort(0);
+        m_Server.SetBacklog(CEasyHttpServer::kMaxWaitingHeads);  // a burst of connects is never turned away
+        m_Server.SetDocumentRoot(m_Root + "/");
+        m_Server.SetIndexPage("hoshu.html");
+        m_Server.SetDataWork(&m_Work);
+        m_Server.SetWarningSink(&m_Warnings);
+        m_Server.AddGeneratedPage("01hosyu_01m.html", "dlltest.dll");
+        ASSERT_EQ(m_Server.Start(), 1);
+        m_Port = m_Server.BoundPort();
+        m_Host = "127.0.0.1:" + std::to_string(m_Port);
+        m_Cookie = m_Server.CookieName() + "=" + m_Server.Token();
     }
     void TearDown() override {
-        server_.Stop();
+        m_Server.Stop();
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(root_ + "/" + name) << text; }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(m_Root + "/" + name) << text; }
 
     std::string Get(const std::string& target, const std::string& extra = "") {
-        return Exchange(port_, "GET " + target + " HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n" +
+        return Exchange(m_Port, "GET " + target + " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n" +
                                    extra + "\r\n");
     }
     std::string Post(const std::string& target, const std::string& body,
                      const std::string& type = "application/x-www-form-urlencoded", const std::string& from = "") {
-        std::string origin = from.empty() ? "Origin: http://" + host_ + "\r\n" : from;
-        return Exchange(port_, "POST " + target + " HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ +
+        std::string origin = from.empty() ? "Origin: http://" + m_Host + "\r\n" : from;
+        return Exchange(m_Port, "POST " + target + " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie +
                                    "\r\nContent-Type: " + type + "\r\n" + origin +
                                    "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     }
     std::vector<std::string> RootFiles() {
         std::vector<std::string> names;
-        if (DIR* dir = opendir(root_.c_str())) {
+        if (DIR* dir = opendir(m_Root.c_str())) {
             while (dirent* entry = readdir(dir)) names.push_back(entry->d_name);
             closedir(dir);
         }
         return names;
     }
 
-    std::recursive_timed_mutex lock_;
-    RecordingWork work_;
-    WarningRecorder warnings_;
-    CEasyHttpServer server_{lock_, work_};
-    testsupport::TempFolder folder_{"http_server"};
-    std::string base_, root_, host_, cookie_;
-    int port_ = 0;
+    std::recursive_timed_mutex m_Lock;
+    RecordingWork m_Work;
+    WarningRecorder m_Warnings;
+    CEasyHttpServer m_Server{m_Lock, m_Work};
+    testsupport::TempFolder m_Folder{"http_server"};
+    std::string m_Base, m_Root, m_Host, m_Cookie;
+    int m_Port = 0;
 };
 
 TEST_F(HttpServerTest, ServesTheIndexGeneratedPagesScriptsAndStaticFiles) {
@@ -147,7 +147,7 @@ TEST_F(HttpServerTest, ServesTheIndexGeneratedPagesScriptsAndStaticFiles) {
     EXPECT_TRUE(HasLine(index, "Cache-Control: no-cache"));
     EXPECT_EQ(BodyOf(index), "<html>index</html>\n");
     // One blank only: an empty target, the index page.
-    EXPECT_EQ(BodyOf(Exchange(port_, "GET /x\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n")), BodyOf(index));
+    EXPECT_EQ(BodyOf(Exchange(m_Port, "GET /x\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n")), BodyOf(index));
 
     std::string page = Get("/01hosyu_01m.html");  // the template, line feeds as CR LF
     EXPECT_EQ(StatusLine(page), "HTTP/1.0 200 OK");
@@ -158,10 +158,10 @@ TEST_F(HttpServerTest, ServesTheIndexGeneratedPagesScriptsAndStaticFiles) {
     std::string script = Get("/01hosyu_01m.js?3");
     EXPECT_TRUE(HasLine(script, "Content-Type: application/octet-stream"));
     EXPECT_EQ(BodyOf(script), "<!--\r\narVals=[ \"3\"];\r\n//-->");
-    EXPECT_TRUE(work_.LockHeld);
+    EXPECT_TRUE(m_Work.LockHeld);
     EXPECT_EQ(StatusLine(Get("/02system_01m.js")), "HTTP/1.0 404 Not Found");  // no script for it
     EXPECT_EQ(BodyOf(Get("/common.js")), "var shared=1;\n");                  // static
-    EXPECT_EQ(work_.Scripts, (std::vector<std::string>{"01hosyu_01m.js?3", "02system_01m.js?"}));
+    EXPECT_EQ(m_Work.Scripts, (std::vector<std::string>{"01hosyu_01m.js?3", "02system_01m.js?"}));
     EXPECT_EQ(RootFiles().size(), filesBefore);  // no temporary file is left
 
     EXPECT_TRUE(HasLine(Get("/photo.jpg"), "Content-Type: application/octet-stream"));
@@ -187,14 +187,14 @@ TEST_F(HttpServerTest, AFormPostIsAppliedAndAnsweredWithSeeOther) {
     EXPECT_EQ(StatusLine(answer), "HTTP/1.0 303 See Other");
     EXPECT_TRUE(HasLine(answer, "Location: /01hosyu_01m.html?7"));
     EXPECT_EQ(BodyOf(answer), "");
-    ASSERT_EQ(work_.Posts.size(), 1u);
-    EXPECT_EQ(work_.Posts[0], "/01hosyu_01m.html|h000=1234&warn=1");
-    ASSERT_EQ(warnings_.Texts.size(), 1u);
+    ASSERT_EQ(m_Work.Posts.size(), 1u);
+    EXPECT_EQ(m_Work.Posts[0], "/01hosyu_01m.html|h000=1234&warn=1");
+    ASSERT_EQ(m_Warnings.Texts.size(), 1u);
 
     // A type with parameters is not a form post: nothing applied, the page answered.
     answer = Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded; charset=Shift_JIS");
     EXPECT_EQ(StatusLine(answer), "HTTP/1.0 200 OK");
-    EXPECT_EQ(work_.Posts.size(), 1u);
+    EXPECT_EQ(m_Work.Posts.size(), 1u);
     // The Location is the path re-encoded, never a raw byte of the request.
     answer = Post("/a%20b%0d%0aX-Y%20y.html?%0d%0a", "h000=1");
     EXPECT_TRUE(HasLine(answer, "Location: /a%20b%0D%0AX-Y%20y.html")) << answer;
@@ -202,21 +202,21 @@ TEST_F(HttpServerTest, AFormPostIsAppliedAndAnsweredWithSeeOther) {
 
 TEST_F(HttpServerTest, TheTokenSetsTheCookieAndEveryOtherRequestNeedsIt) {
     std::string first =
-        Exchange(port_, "GET /?token=" + server_.Token() + " HTTP/1.1\r\nHost: " + host_ + "\r\n\r\n");
+        Exchange(m_Port, "GET /?token=" + m_Server.Token() + " HTTP/1.1\r\nHost: " + m_Host + "\r\n\r\n");
     EXPECT_EQ(StatusLine(first), "HTTP/1.0 303 See Other");
     EXPECT_TRUE(HasLine(first, "Location: /"));
-    EXPECT_TRUE(HasLine(first, "Set-Cookie: " + cookie_ + "; Path=/; HttpOnly; SameSite=Strict"));
-    EXPECT_EQ(server_.StartUrl(), "http://" + host_ + "/?token=" + server_.Token());
+    EXPECT_TRUE(HasLine(first, "Set-Cookie: " + m_Cookie + "; Path=/; HttpOnly; SameSite=Strict"));
+    EXPECT_EQ(m_Server.StartUrl(), "http://" + m_Host + "/?token=" + m_Server.Token());
 
-    const std::string wrong = server_.CookieName() + "=" + std::string(server_.Token().size(), '0');
+    const std::string wrong = m_Server.CookieName() + "=" + std::string(m_Server.Token().size(), '0');
     const std::string refused[] = {
-        "GET / HTTP/1.1\r\nHost: " + host_ + "\r\n\r\n",                                   // no cookie
-        "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + wrong + "\r\n\r\n",           // wrong token
-        "GET /?token=x HTTP/1.1\r\nHost: " + host_ + "\r\n\r\n",                            // wrong token in the URL
-        "GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(port_) + "\r\nCookie: " + cookie_ + "\r\n\r\n",
-        "GET / HTTP/1.1\r\nCookie: " + cookie_ + "\r\n\r\n",                                // no Host
+        "GET / HTTP/1.1\r\nHost: " + m_Host + "\r\n\r\n",                                   // no cookie
+        "GET / HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + wrong + "\r\n\r\n",           // wrong token
+        "GET /?token=x HTTP/1.1\r\nHost: " + m_Host + "\r\n\r\n",                            // wrong token in the URL
+        "GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(m_Port) + "\r\nCookie: " + m_Cookie + "\r\n\r\n",
+        "GET / HTTP/1.1\r\nCookie: " + m_Cookie + "\r\n\r\n",                                // no Host
     };
-    for (const std::string& request : refused) EXPECT_EQ(StatusLine(Exchange(port_, request)), "HTTP/1.0 403 Forbidden") << request;
+    for (const std::string& request : refused) EXPECT_EQ(StatusLine(Exchange(m_Port, request)), "HTTP/1.0 403 Forbidden") << request;
 
     // A body must come from the server's own pages.
     EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Origin: http://evil.example\r\n")),
@@ -225,23 +225,23 @@ TEST_F(HttpServerTest, TheTokenSetsTheCookieAndEveryOtherRequestNeedsIt) {
               "HTTP/1.0 403 Forbidden");
     EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Referer: http://evil.example/\r\n")),
               "HTTP/1.0 403 Forbidden");
-    EXPECT_TRUE(work_.Posts.empty());
+    EXPECT_TRUE(m_Work.Posts.empty());
     EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded",
-                              "Referer: http://" + host_ + "/hoshu.html\r\n")),
+                              "Referer: http://" + m_Host + "/hoshu.html\r\n")),
               "HTTP/1.0 303 See Other");
-    EXPECT_EQ(work_.Posts.size(), 1u);
+    EXPECT_EQ(m_Work.Posts.size(), 1u);
 }
 
 TEST_F(HttpServerTest, BadRequestsAndTraversal) {
-    const std::string head = " HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n";
+    const std::string head = " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n";
     struct Case {
         std::string Request;
         std::string Status;
     };
     const Case cases[] = {
-        {"POST /hoshu.html" + head + "Origin: http://" + host_ + "\r\nContent-Length: -5\r\n\r\n", "HTTP/1.0 400 Bad Request"},
-        {"POST /hoshu.html" + head + "Origin: http://" + host_ + "\r\nContent-Length: 1x\r\n\r\n", "HTTP/1.0 400 Bad Request"},
-        {"POST /hoshu.html" + head + "Origin: http://" + host_ + "\r\nContent-Length: 2024001\r\n\r\n", "HTTP/1.0 400 Bad Request"},
+        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: -5\r\n\r\n", "HTTP/1.0 400 Bad Request"},
+        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: 1x\r\n\r\n", "HTTP/1.0 400 Bad Request"},
+        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: 2024001\r\n\r\n", "HTTP/1.0 400 Bad Request"},
         {"GET /" + std::string(1100, 'a') + head + "\r\n", "HTTP/1.0 414 Request-URI Too Long"},
         {"GET /../secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
         {"GET /%2e%2e/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
@@ -250,29 +250,29 @@ TEST_F(HttpServerTest, BadRequestsAndTraversal) {
         {"GET /link.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
         {"GET /c:/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
         {"GET /hoshu.html%00.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
-        {"GET " + base_ + "/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
+        {"GET " + m_Base + "/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
         {"GET /hoshu" + head + "\r\n", "HTTP/1.0 404 Not Found"},  // a folder
         {"GET /%252e%252e/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
     };
-    for (const Case& c : cases) EXPECT_EQ(StatusLine(Exchange(port_, c.Request)), c.Status) << c.Request.substr(0, 80);
-    EXPECT_EQ(Exchange(port_, "GARBAGE\r\n\r\n"), "");  // no blank: closed without an answer
-    EXPECT_TRUE(work_.Posts.empty());
+    for (const Case& c : cases) EXPECT_EQ(StatusLine(Exchange(m_Port, c.Request)), c.Status) << c.Request.substr(0, 80);
+    EXPECT_EQ(Exchange(m_Port, "GARBAGE\r\n\r\n"), "");  // no blank: closed without an answer
+    EXPECT_TRUE(m_Work.Posts.empty());
 }
 
 TEST_F(HttpServerTest, ASilentClientHoldsNoOtherRequestAndStopReturnsPromptly) {
-    int silent = Connect(port_);
+    int silent = Connect(m_Port);
     ASSERT_GE(silent, 0);
     auto start = Clock::now();
     EXPECT_EQ(StatusLine(Get("/")), "HTTP/1.0 200 OK");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 
     start = Clock::now();
-    server_.Stop();
+    m_Server.Stop();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(server_.IsRunning(), 0);
+    EXPECT_EQ(m_Server.IsRunning(), 0);
     EXPECT_EQ(ReadAll(silent), "");  // closed without an answer
     ::close(silent);
-    EXPECT_EQ(server_.Start(), 0);  // no restart
+    EXPECT_EQ(m_Server.Start(), 0);  // no restart
 }
 
 // The platform clock, moved on by the test alone.
@@ -299,11 +299,11 @@ std::vector<int> ConnectMany(int port, int count) {
 TEST_F(HttpServerTest, IdleConnectionsHoldNoWorkerAndCloseAfterTheirLimit) {
     MovableClock clock;
     platform::SetSleeper(&clock);
-    std::vector<int> idle = ConnectMany(port_, 64);
-    int partial = Connect(port_);  // a head that stops half-way
+    std::vector<int> idle = ConnectMany(m_Port, 64);
+    int partial = Connect(m_Port);  // a head that stops half-way
     ::send(partial, "GET / HTTP/1.1\r\nHo", 19, MSG_NOSIGNAL);
-    int split = Connect(port_);  // a head in two pieces
-    const std::string request = "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    int split = Connect(m_Port);  // a head in two pieces
+    const std::string request = "GET / HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n";
     ::send(split, request.data(), 20, MSG_NOSIGNAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::send(split, request.data() + 20, request.size() - 20, MSG_NOSIGNAL);
@@ -333,12 +333,12 @@ TEST_F(HttpServerTest, IdleConnectionsHoldNoWorkerAndCloseAfterTheirLimit) {
 }
 
 TEST_F(HttpServerTest, AtTheCapTheOldestWaitingHeadIsClosedFirst) {
-    std::vector<int> idle = ConnectMany(port_, CEasyHttpServer::kMaxWaitingHeads);
+    std::vector<int> idle = ConnectMany(m_Port, CEasyHttpServer::kMaxWaitingHeads);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    int newest = Connect(port_);
+    int newest = Connect(m_Port);
     EXPECT_TRUE(ClosedWithin(idle[0], 2000));
     for (size_t i = 1; i < idle.size(); ++i) EXPECT_FALSE(ClosedWithin(idle[i], 0)) << i;
-    std::string request = "GET / HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    std::string request = "GET / HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n";
     ::send(newest, request.data(), request.size(), MSG_NOSIGNAL);
     EXPECT_EQ(StatusLine(ReadAll(newest)), "HTTP/1.0 200 OK");
     ::close(newest);
@@ -346,14 +346,14 @@ TEST_F(HttpServerTest, AtTheCapTheOldestWaitingHeadIsClosedFirst) {
 }
 
 TEST_F(HttpServerTest, StopEndsEveryConnectionAtOnce) {
-    std::vector<int> idle = ConnectMany(port_, 64);
+    std::vector<int> idle = ConnectMany(m_Port, 64);
     Write("huge.txt", std::string(1 << 20, 'h'));  // ten seconds of pieces and pauses
-    int sending = Connect(port_);
-    std::string request = "GET /huge.txt HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    int sending = Connect(m_Port);
+    std::string request = "GET /huge.txt HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n";
     ::send(sending, request.data(), request.size(), MSG_NOSIGNAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto start = Clock::now();
-    server_.Stop();
+    m_Server.Stop();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
     for (int fd : idle) EXPECT_TRUE(ClosedWithin(fd, 500));
     start = Clock::now();
@@ -364,17 +364,17 @@ TEST_F(HttpServerTest, StopEndsEveryConnectionAtOnce) {
 }
 
 TEST_F(HttpServerTest, AWorkerWaitingForTheLockGivesUpWhenTheServerStops) {
-    std::unique_lock<std::recursive_timed_mutex> held(lock_);  // the dialog at work on the image
-    int fd = Connect(port_);
-    std::string request = "GET /01hosyu_01m.js HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + cookie_ + "\r\n\r\n";
+    std::unique_lock<std::recursive_timed_mutex> held(m_Lock);  // the dialog at work on the image
+    int fd = Connect(m_Port);
+    std::string request = "GET /01hosyu_01m.js HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     auto start = Clock::now();
-    server_.Stop();  // with the lock held
+    m_Server.Stop();  // with the lock held
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(ReadAll(fd), "");
     ::close(fd);
-    EXPECT_TRUE(work_.Scripts.empty());
+    EXPECT_TRUE(m_Work.Scripts.empty());
 }
 
 TEST(HttpServer, ConfigurationTableAndTemporaryNames) {

@@ -14,15 +14,15 @@
 namespace net {
 namespace {
 
-// A connected loopback pair: `client` connected to `server`, accepted from `listener`.
+// A connected loopback pair: `Client` connected to `Server`, accepted from `Listener`.
 struct LoopbackPair {
-    CTcpSocket listener, client, server;
+    CTcpSocket Listener, Client, Server;
     LoopbackPair() {
-        EXPECT_EQ(listener.Create(), 1);
-        EXPECT_EQ(listener.BindListen(0, 1, "127.0.0.1"), 1);
-        EXPECT_EQ(client.Create(), 1);
-        EXPECT_EQ(client.Connect("127.0.0.1", listener.GetLocalPort()), 1);
-        EXPECT_EQ(listener.Accept(server), 1);
+        EXPECT_EQ(Listener.Create(), 1);
+        EXPECT_EQ(Listener.BindListen(0, 1, "127.0.0.1"), 1);
+        EXPECT_EQ(Client.Create(), 1);
+        EXPECT_EQ(Client.Connect("127.0.0.1", Listener.GetLocalPort()), 1);
+        EXPECT_EQ(Listener.Accept(Server), 1);
     }
     void Write(CTcpSocket& to, const std::string& bytes) {
         std::string copy = bytes;
@@ -76,27 +76,27 @@ TEST(TcpSocket, HostTextRules) {
 
 TEST(TcpSocket, RecvLineStopsAtCapacityAndLeavesTheRest) {
     LoopbackPair pair;
-    pair.Write(pair.client, "abcdefg\r\n\r\nx\ry\r\nlast");
+    pair.Write(pair.Client, "abcdefg\r\n\r\nx\ry\r\nlast");
     char line[64];
-    EXPECT_EQ(pair.server.RecvLine(line, 5), 4);
+    EXPECT_EQ(pair.Server.RecvLine(line, 5), 4);
     EXPECT_STREQ(line, "abcd");
-    EXPECT_EQ(pair.server.RecvLine(line, sizeof line), 3);
+    EXPECT_EQ(pair.Server.RecvLine(line, sizeof line), 3);
     EXPECT_STREQ(line, "efg");
-    EXPECT_EQ(pair.server.RecvLine(line, sizeof line), 0);  // CR LF alone
+    EXPECT_EQ(pair.Server.RecvLine(line, sizeof line), 0);  // CR LF alone
     EXPECT_STREQ(line, "");
-    EXPECT_EQ(pair.server.RecvLine(line, sizeof line), 3);  // a lone CR is kept
+    EXPECT_EQ(pair.Server.RecvLine(line, sizeof line), 3);  // a lone CR is kept
     EXPECT_STREQ(line, "x\ry");
-    pair.client.Close();
-    EXPECT_EQ(pair.server.RecvLine(line, sizeof line), 4);  // the peer closing ends the line
+    pair.Client.Close();
+    EXPECT_EQ(pair.Server.RecvLine(line, sizeof line), 4);  // the peer closing ends the line
     EXPECT_STREQ(line, "last");
-    EXPECT_EQ(pair.server.RecvLine(line, sizeof line), 0);
+    EXPECT_EQ(pair.Server.RecvLine(line, sizeof line), 0);
 }
 
 TEST(TcpSocket, SendLineAddsCrLf) {
     LoopbackPair pair;
-    EXPECT_EQ(pair.client.SendLine("GET / HTTP/1.0"), 16);
+    EXPECT_EQ(pair.Client.SendLine("GET / HTTP/1.0"), 16);
     char buffer[32] = {};
-    EXPECT_EQ(pair.server.Recv(buffer, sizeof buffer), 16);
+    EXPECT_EQ(pair.Server.Recv(buffer, sizeof buffer), 16);
     EXPECT_EQ(std::string(buffer, 16), "GET / HTTP/1.0\r\n");
 }
 
@@ -108,33 +108,33 @@ TEST(TcpSocket, CipherModesPerSocket) {
     ASSERT_TRUE(unit.Start(key, LinkCipher::Side::Unit));
 
     // Mode 1: the PC's send goes out plain while its receive still deciphers.
-    pair.client.SetCipher(&pc, kCipherSendPlain);
-    EXPECT_EQ(pair.client.SendLine("plain"), 7);
+    pair.Client.SetCipher(&pc, kCipherSendPlain);
+    EXPECT_EQ(pair.Client.SendLine("plain"), 7);
     char buffer[64] = {};
-    EXPECT_EQ(pair.server.RecvLine(buffer, sizeof buffer), 5);  // the server socket is plain
+    EXPECT_EQ(pair.Server.RecvLine(buffer, sizeof buffer), 5);  // the server socket is plain
     EXPECT_STREQ(buffer, "plain");
 
     std::string reply = "enciphered reply";
     unit.SendEncrypt(reinterpret_cast<uint8_t*>(reply.data()), reply.size());
     EXPECT_NE(reply, "enciphered reply");
-    pair.Write(pair.server, reply);
-    EXPECT_EQ(pair.client.Recv(buffer, static_cast<int>(reply.size())), static_cast<int>(reply.size()));
+    pair.Write(pair.Server, reply);
+    EXPECT_EQ(pair.Client.Recv(buffer, static_cast<int>(reply.size())), static_cast<int>(reply.size()));
     EXPECT_EQ(std::string(buffer, reply.size()), "enciphered reply");
 
     // Mode 0: the send is enciphered in place and the unit's stream deciphers it.
-    pair.client.SetCipherMode(kCipherBoth);
+    pair.Client.SetCipherMode(kCipherBoth);
     char data[] = "both ways";
-    ASSERT_EQ(pair.client.Send(data, 9), 9);
+    ASSERT_EQ(pair.Client.Send(data, 9), 9);
     EXPECT_NE(std::string(data, 9), "both ways");
     char got[9];
-    ASSERT_EQ(pair.server.Recv(got, 9), 9);
+    ASSERT_EQ(pair.Server.Recv(got, 9), 9);
     unit.RecvDecrypt(reinterpret_cast<uint8_t*>(got), 9);
     EXPECT_EQ(std::string(got, 9), "both ways");
 
     // Mode 2: nothing passes through the cipher.
-    pair.client.SetCipherMode(kCipherPlain);
-    EXPECT_EQ(pair.client.SendLine("open"), 6);
-    EXPECT_EQ(pair.server.RecvLine(buffer, sizeof buffer), 4);
+    pair.Client.SetCipherMode(kCipherPlain);
+    EXPECT_EQ(pair.Client.SendLine("open"), 6);
+    EXPECT_EQ(pair.Server.RecvLine(buffer, sizeof buffer), 4);
     EXPECT_STREQ(buffer, "open");
 }
 
@@ -143,12 +143,12 @@ TEST(TcpSocket, RecvWaitReadsUntilThePeerCloses) {
     platform::SetSleeper(&sleeper);
     LoopbackPair pair;
     std::thread writer([&] {
-        pair.Write(pair.client, "name=1&");
-        pair.Write(pair.client, "other=2");
-        pair.client.Close();
+        pair.Write(pair.Client, "name=1&");
+        pair.Write(pair.Client, "other=2");
+        pair.Client.Close();
     });
     char buffer[64] = {};
-    int n = pair.server.RecvWait(buffer, sizeof buffer, 0);
+    int n = pair.Server.RecvWait(buffer, sizeof buffer, 0);
     writer.join();
     platform::SetSleeper(nullptr);
     EXPECT_EQ(n, 14);
@@ -160,9 +160,9 @@ TEST(TcpSocket, RecvWaitStopsWhenTheSizeArrived) {
     platform::FakeSleeper sleeper;
     platform::SetSleeper(&sleeper);
     LoopbackPair pair;
-    pair.Write(pair.client, "0123456789");
+    pair.Write(pair.Client, "0123456789");
     char buffer[4] = {};
-    EXPECT_EQ(pair.server.RecvWait(buffer, 4, 5), 4);
+    EXPECT_EQ(pair.Server.RecvWait(buffer, 4, 5), 4);
     platform::SetSleeper(nullptr);
     EXPECT_EQ(std::string(buffer, 4), "0123");
 }
@@ -186,9 +186,9 @@ TEST(TcpSocket, BindFailureShowsItsBox) {
 
 TEST(TcpSocket, WaitReadableExpiresOnThePlatformClock) {
     LoopbackPair pair;
-    EXPECT_EQ(pair.server.WaitReadable(1), 0);
-    pair.Write(pair.client, "x");
-    EXPECT_EQ(pair.server.WaitReadable(1), 1);
+    EXPECT_EQ(pair.Server.WaitReadable(1), 0);
+    pair.Write(pair.Client, "x");
+    EXPECT_EQ(pair.Server.WaitReadable(1), 1);
     CTcpSocket closed;
     EXPECT_EQ(closed.WaitReadable(1), -1);
 }

@@ -36,22 +36,22 @@ class HttpPageData : public testing::Test {
 protected:
     void SetUp() override {
         InitDataImage();
-        root_ = folder_.Path();
-        server_.SetPort(0);
-        server_.SetDocumentRoot(root_ + "/");
-        server_.SetWarningSink(&warnings_);
-        ASSERT_EQ(server_.Start(), 1);
-        host_ = "127.0.0.1:" + std::to_string(server_.BoundPort());
+        m_Root = m_Folder.Path();
+        m_Server.SetPort(0);
+        m_Server.SetDocumentRoot(m_Root + "/");
+        m_Server.SetWarningSink(&m_Warnings);
+        ASSERT_EQ(m_Server.Start(), 1);
+        m_Host = "127.0.0.1:" + std::to_string(m_Server.BoundPort());
     }
     void TearDown() override {
-        server_.Stop();
+        m_Server.Stop();
         g_PhoneBookDuplicateCheck = 0;
     }
     std::string Exchange(const std::string& request) {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in to{};
         to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(server_.BoundPort()));
+        to.sin_port = htons(static_cast<uint16_t>(m_Server.BoundPort()));
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         timeval limit{5, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -66,12 +66,12 @@ protected:
         return answer;
     }
     std::string Head(const std::string& method, const std::string& target) {
-        return method + " " + target + " HTTP/1.1\r\nHost: " + host_ + "\r\nCookie: " + server_.CookieName() + "=" +
-               server_.Token() + "\r\n";
+        return method + " " + target + " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Server.CookieName() + "=" +
+               m_Server.Token() + "\r\n";
     }
     std::string Script(const std::string& target) { return Exchange(Head("GET", target) + "\r\n"); }
     std::string Post(const std::string& target, const std::string& body) {
-        return Exchange(Head("POST", target) + "Origin: http://" + host_ +
+        return Exchange(Head("POST", target) + "Origin: http://" + m_Host +
                         "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                         std::to_string(body.size()) + "\r\n\r\n" + body);
     }
@@ -80,11 +80,11 @@ protected:
         return line != nullptr ? std::string(line, strnlen(line, 27)) : "--P";
     }
 
-    testsupport::TempFolder folder_{"http_data"};
-    std::recursive_timed_mutex lock_;
-    Warnings warnings_;
-    CEasyHttpServer server_{lock_, DefaultHttpDataWork()};
-    std::string root_, host_;
+    testsupport::TempFolder m_Folder{"http_data"};
+    std::recursive_timed_mutex m_Lock;
+    Warnings m_Warnings;
+    CEasyHttpServer m_Server{m_Lock, DefaultHttpDataWork()};
+    std::string m_Root, m_Host;
 };
 
 TEST_F(HttpPageData, APostChangesTheSettingAndThePageDataShowsIt) {
@@ -97,7 +97,7 @@ TEST_F(HttpPageData, APostChangesTheSettingAndThePageDataShowsIt) {
     EXPECT_NE(script.find("\r\n\r\n<!--\r\narVals=[ \""), std::string::npos);
     EXPECT_NE(script.find("\"123\""), std::string::npos);
     EXPECT_EQ(script.substr(script.size() - 5), "//-->");
-    EXPECT_TRUE(warnings_.Texts.empty());
+    EXPECT_TRUE(m_Warnings.Texts.empty());
 }
 
 TEST_F(HttpPageData, SpeedDialPostsAreCommittedByTheNextScript) {
@@ -108,9 +108,9 @@ TEST_F(HttpPageData, SpeedDialPostsAreCommittedByTheNextScript) {
     SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
     EXPECT_STREQ(record.Number, "");  // staged
-    EXPECT_EQ(server_.m_nSpeedDialPagePosted, 1);
+    EXPECT_EQ(m_Server.m_nSpeedDialPagePosted, 1);
     EXPECT_NE(Script("/16_01.js?1").find("\"123\""), std::string::npos);
-    EXPECT_EQ(server_.m_nSpeedDialPagePosted, 0);
+    EXPECT_EQ(m_Server.m_nSpeedDialPagePosted, 0);
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
     EXPECT_STREQ(record.Number, "123");  // committed
 }
@@ -120,9 +120,9 @@ TEST_F(HttpPageData, ASpeedDialUsageErrorIsHandedToTheWarningInterface) {
     Script("/16_01.js?1");
     Post("/16tansyuku_01m.html",
          "m070_0010n1=555&m070_0010n2=N&m070_0010n3=R&m070_0010n4=0&m070_0010n5=01&m070_0010n6=0");
-    std::lock_guard<std::mutex> guard(warnings_.Mutex);
-    ASSERT_EQ(warnings_.Texts.size(), 1u);
-    EXPECT_EQ(warnings_.Texts[0], "短縮番号 0010 の用途が「0」または範囲外に設定されています。");
+    std::lock_guard<std::mutex> guard(m_Warnings.Mutex);
+    ASSERT_EQ(m_Warnings.Texts.size(), 1u);
+    EXPECT_EQ(m_Warnings.Texts[0], "短縮番号 0010 の用途が「0」または範囲外に設定されています。");
 }
 
 }  // namespace
