@@ -35,8 +35,9 @@ void BM_PrintCommandSheetsToPdf(benchmark::State& state) {
         printer->setOutputFileName(pdf);
         return printer;
     });
+    // Started as the README says: an empty base folder, the templates beside the program.
     CPrintTypeDlg dialog;
-    dialog.SetBaseFolder(std::string(MT_SOURCE_DIR) + "/resources");
+    dialog.SetBaseFolder(folder.path().toStdString());
     dialog.SetPrintKind(kPrintKindCommands);
     for (auto _ : state) {
         if (dialog.RunReport(&dialog, kPrintModeFixed) == 0) state.SkipWithError("the run failed");
