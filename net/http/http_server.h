@@ -123,7 +123,7 @@ public:
 
     // Set after a form post to a speed-dial or phone-book page; read and cleared by the next
     // page-data script. Touched only under the request lock.
-    int32_t m_nSpeedDialPagePosted = 0;
+    int32_t m_SpeedDialPagePosted = 0;
 
 private:
     // A worker thread; it takes one connection with a complete head after the other.

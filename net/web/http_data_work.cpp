@@ -19,9 +19,9 @@ public:
         // first script after a post on a speed-dial page commits it, any other takes a new
         // snapshot.
         if (g_PhoneBookDuplicateCheck == 1) {
-            if (server.m_nSpeedDialPagePosted == 1) {
+            if (server.m_SpeedDialPagePosted == 1) {
                 SyncSpeedDialCopies(1);
-                server.m_nSpeedDialPagePosted = 0;
+                server.m_SpeedDialPagePosted = 0;
             } else {
                 SyncSpeedDialCopies(0);
                 g_SpeedDialUsageError = 0;
@@ -36,7 +36,7 @@ public:
         g_SpeedDialUsageError = 0;
         DecodeFormPost(body.c_str());  // the body ends at its Content-Length (or a NUL byte in it)
         if (path.find("16tansyuku_") != std::string::npos || path.find("17tel_") != std::string::npos)
-            server.m_nSpeedDialPagePosted = 1;
+            server.m_SpeedDialPagePosted = 1;
         char text[512];
         if (g_SpeedDialUsageError == 1) {
             std::snprintf(text, sizeof text, "短縮番号 %04d の用途が「0」または範囲外に設定されています。",

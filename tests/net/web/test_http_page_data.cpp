@@ -108,9 +108,9 @@ TEST_F(HttpPageData, SpeedDialPostsAreCommittedByTheNextScript) {
     SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
     EXPECT_STREQ(record.Number, "");  // staged
-    EXPECT_EQ(m_Server.m_nSpeedDialPagePosted, 1);
+    EXPECT_EQ(m_Server.m_SpeedDialPagePosted, 1);
     EXPECT_NE(Script("/16_01.js?1").find("\"123\""), std::string::npos);
-    EXPECT_EQ(m_Server.m_nSpeedDialPagePosted, 0);
+    EXPECT_EQ(m_Server.m_SpeedDialPagePosted, 0);
     ASSERT_EQ(ReadSpeedDial(9, record), 1);
     EXPECT_STREQ(record.Number, "123");  // committed
 }
