@@ -24,7 +24,9 @@ std::atomic<int> g_Operations{0};
 
 }  // namespace
 
-CDataSettingApp* GetApp() { return &g_App; }
+CDataSettingApp* GetApp() {
+    return &g_App;
+}
 
 bool CDataSettingApp::InitInstance() {
     InstallQtPlatform();
@@ -93,8 +95,16 @@ std::unique_lock<RequestLock> LockRequestFromGui(RequestLock& lock) {
     return held;
 }
 
-OperationScope::OperationScope() { ++g_Operations; }
-OperationScope::~OperationScope() { --g_Operations; }
-bool OperationRunning() { return g_Operations.load() > 0; }
+OperationScope::OperationScope() {
+    ++g_Operations;
+}
+OperationScope::~OperationScope() {
+    --g_Operations;
+}
+bool OperationRunning() {
+    return g_Operations.load() > 0;
+}
 
-void PumpPendingEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void PumpPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

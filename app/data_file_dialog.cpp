@@ -19,7 +19,8 @@ struct KindButton {
 
 const KindButton kKindButtons[] = {
     {ids::data_file::kSettingFile, "データ設定", 0, &CDataFileDlg::OnSettingFile},
-    {ids::data_file::kKeyFile, "ﾜﾝﾀｯﾁ・内線ﾜﾝﾀｯﾁ・ﾎﾞｯｸｽ・\nマルチマボタン設定ファイル", 3, &CDataFileDlg::OnKeyFile},
+    {ids::data_file::kKeyFile, "ﾜﾝﾀｯﾁ・内線ﾜﾝﾀｯﾁ・ﾎﾞｯｸｽ・\nマルチマボタン設定ファイル", 3,
+     &CDataFileDlg::OnKeyFile},
     {ids::data_file::kPhoneBookFile, "電話帳ファイル", 1, &CDataFileDlg::OnPhoneBookFile},
     {ids::data_file::kExtensionBookFile, "内線電話帳ファイル", 2, &CDataFileDlg::OnExtensionBookFile},
 };
@@ -52,12 +53,22 @@ CDataFileDlg::CDataFileDlg(QWidget* parent) : QDialog(parent) {
     OnInitDialog();
 }
 
-void CDataFileDlg::OnInitDialog() { m_ReadMode = g_DataFileSaveMode == 0 ? 1 : 0; }
+void CDataFileDlg::OnInitDialog() {
+    m_ReadMode = g_DataFileSaveMode == 0 ? 1 : 0;
+}
 
-void CDataFileDlg::OnSettingFile() { RunKind(0, m_KindButtons[0]); }
-void CDataFileDlg::OnKeyFile() { RunKind(3, m_KindButtons[1]); }
-void CDataFileDlg::OnPhoneBookFile() { RunKind(1, m_KindButtons[2]); }
-void CDataFileDlg::OnExtensionBookFile() { RunKind(2, m_KindButtons[3]); }
+void CDataFileDlg::OnSettingFile() {
+    RunKind(0, m_KindButtons[0]);
+}
+void CDataFileDlg::OnKeyFile() {
+    RunKind(3, m_KindButtons[1]);
+}
+void CDataFileDlg::OnPhoneBookFile() {
+    RunKind(1, m_KindButtons[2]);
+}
+void CDataFileDlg::OnExtensionBookFile() {
+    RunKind(2, m_KindButtons[3]);
+}
 
 void CDataFileDlg::RunKind(int kind, QPushButton* button) {
     // The mode is the dialog's own, whatever the opener set since.

@@ -34,10 +34,10 @@ std::vector<std::string> BuildPageNames() {
         int Pages;
     };
     static constexpr Group kGroups[] = {
-        {"01hosyu", 10},  {"02system", 5},   {"03gaisen", 15},    {"04gaisen", 28},   {"05gaisen", 3},
-        {"06gaisen", 12}, {"07naisen", 3},   {"08tel", 5},        {"09naisen", 1},    {"10gaibu", 5},
-        {"11other", 3},   {"12isdn", 2},     {"13kakin", 16},     {"14ip", 1},        {"15digital", 4},
-        {"16tansyuku", 20}, {"17tel", 14},   {"18multima", 26},   {"19one", 26},
+        {"01hosyu", 10},    {"02system", 5}, {"03gaisen", 15},  {"04gaisen", 28}, {"05gaisen", 3},
+        {"06gaisen", 12},   {"07naisen", 3}, {"08tel", 5},      {"09naisen", 1},  {"10gaibu", 5},
+        {"11other", 3},     {"12isdn", 2},   {"13kakin", 16},   {"14ip", 1},      {"15digital", 4},
+        {"16tansyuku", 20}, {"17tel", 14},   {"18multima", 26}, {"19one", 26},
     };
     auto name = [](const char* word, int page, const char* half) {
         char text[64];
@@ -57,7 +57,9 @@ std::vector<std::string> BuildPageNames() {
 // of the character height down.
 QSize DialogUnits(const QWidget* widget, int x, int y) {
     const QFontMetrics metrics = widget->fontMetrics();
-    const double across = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+    const double across =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+        52.0;
     return QSize(static_cast<int>(x * across / 4 + 0.5), static_cast<int>(y * metrics.height() / 8.0 + 0.5));
 }
 
@@ -120,9 +122,13 @@ CErrorDlg::CErrorDlg(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void CErrorDlg::SetMessage(const QString& text) { m_Message = text; }
+void CErrorDlg::SetMessage(const QString& text) {
+    m_Message = text;
+}
 
-void CErrorDlg::OnInitDialog() { m_Text->setText(m_Message); }
+void CErrorDlg::OnInitDialog() {
+    m_Text->setText(m_Message);
+}
 
 void CErrorDlg::showEvent(QShowEvent* event) {
     OnInitDialog();
@@ -199,9 +205,13 @@ void CDataSettingDlg::RunDataFileDialog(int mode) {
     dialog.exec();
 }
 
-void CDataSettingDlg::OnFileRead() { RunDataFileDialog(0); }
+void CDataSettingDlg::OnFileRead() {
+    RunDataFileDialog(0);
+}
 
-void CDataSettingDlg::OnFileSave() { RunDataFileDialog(1); }
+void CDataSettingDlg::OnFileSave() {
+    RunDataFileDialog(1);
+}
 
 bool CDataSettingDlg::StartServer() {
     const DataSettingServerSetup& setup = DataSettingServerSettings();
@@ -277,4 +287,6 @@ void CDataSettingDlg::OnCancel() {
     QDialog::reject();
 }
 
-void CDataSettingDlg::reject() { OnCancel(); }
+void CDataSettingDlg::reject() {
+    OnCancel();
+}

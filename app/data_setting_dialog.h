@@ -18,7 +18,8 @@ class QPushButton;
 // The server starts only with at least this much available memory.
 inline constexpr uint64_t kServerMemoryBytes = 12288000;
 // Shown, with the start address after it, when no browser could be started on it.
-inline constexpr const char* kBrowserFailedText = "\nブラウザを起動できませんでした。\n次のアドレスをブラウザで開いてください。\n\n";
+inline constexpr const char* kBrowserFailedText =
+    "\nブラウザを起動できませんでした。\n次のアドレスをブラウザで開いてください。\n\n";
 
 // The 251 generated pages registered with the server, in registration order.
 extern const std::vector<std::string> g_PageNames;

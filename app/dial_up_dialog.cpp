@@ -30,7 +30,6 @@
 
 namespace {
 
-
 constexpr const char* kErrorCaption = "エラー";
 constexpr const char* kNoEntryText = "接続先が登録されていません。\nﾀﾞｲﾔﾙｱｯﾌﾟ接続を追加して下さい。";
 
@@ -139,7 +138,9 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void ErrorBox(const std::string& text) { platform::ShowBox(text, kErrorCaption, platform::kBoxOk); }
+void ErrorBox(const std::string& text) {
+    platform::ShowBox(text, kErrorCaption, platform::kBoxOk);
+}
 
 void PumpRounds(int rounds) {
     for (int i = 0; i < rounds; ++i) {
@@ -292,7 +293,9 @@ bool CDialUpDlg::OnInitDialog() {
     return true;
 }
 
-void CDialUpDlg::OnEntryChanged() { m_EntryName = m_EntryCombo->currentText().toStdString(); }
+void CDialUpDlg::OnEntryChanged() {
+    m_EntryName = m_EntryCombo->currentText().toStdString();
+}
 
 void CDialUpDlg::OnDial() {
     if (m_Transferring) return;
@@ -358,7 +361,8 @@ void CDialUpDlg::OnChangeStatusRas1(int32_t lStatus, int32_t lError, int32_t) {
     if (m_pCallingDlg) PostWindowMessage(m_pCallingDlg, WM_PROGRESS_SETPOS, lStatus);
     m_LastStatus = lStatus;
 
-    if ((lStatus >= 0 && lStatus <= kLastConnectingState) || (lStatus >= kFirstPausedState && lStatus <= kLastPausedState)) {
+    if ((lStatus >= 0 && lStatus <= kLastConnectingState) ||
+        (lStatus >= kFirstPausedState && lStatus <= kLastPausedState)) {
         m_LinkState = 1;
     } else if (lStatus == platform::kDialConnected) {
         m_LinkState = 2;
@@ -377,9 +381,14 @@ void CDialUpDlg::OnChangeStatusRas1(int32_t lStatus, int32_t lError, int32_t) {
 bool CDialUpDlg::event(QEvent* event) {
     if (event->type() == ProgressEvent::EventType()) {
         switch (static_cast<ProgressEvent*>(event)->Message) {
-            case WM_DATATRANSFER_START: StartFileTransfer(); break;
-            case WM_DIAL_CANCEL: OnDialCancel(); break;
-            default: break;
+            case WM_DATATRANSFER_START:
+                StartFileTransfer();
+                break;
+            case WM_DIAL_CANCEL:
+                OnDialCancel();
+                break;
+            default:
+                break;
         }
         return true;
     }
@@ -425,24 +434,32 @@ void CDialUpDlg::StartFileTransfer() {
 
 int CDialUpDlg::RunTransfer() {
     if (m_Mode < kRemoteUnitUpload || m_Mode > kRemoteSpeedDialDownload) return -1;
-    if (!g_App.m_pLinkSession && g_App.m_MakeLinkSession) g_App.m_pLinkSession = g_App.m_MakeLinkSession(this);
+    if (!g_App.m_pLinkSession && g_App.m_MakeLinkSession)
+        g_App.m_pLinkSession = g_App.m_MakeLinkSession(this);
     LinkSessionPort* session = g_App.m_pLinkSession.get();
     if (session == nullptr) return -1;
     session->SetPeerAddresses(m_PppServerAddress, kDialUpLinkPort, m_PppClientAddress, kDialUpLinkPort);
     session->SetWorkFolder(g_BaseFolder);
     switch (m_Mode) {
-        case kRemoteUnitUpload: return session->ReceiveUnitData(1);
-        case kRemoteUnitDownload: return session->SendUnitData(1);
-        case kRemoteSpeedDialUpload: return session->ReceiveSpeedDialData();
-        default: return session->SendSpeedDialData();
+        case kRemoteUnitUpload:
+            return session->ReceiveUnitData(1);
+        case kRemoteUnitDownload:
+            return session->SendUnitData(1);
+        case kRemoteSpeedDialUpload:
+            return session->ReceiveSpeedDialData();
+        default:
+            return session->SendSpeedDialData();
     }
 }
 
 bool CDialUpDlg::PostProcess() {
     switch (m_Mode) {
-        case kRemoteUnitUpload: return PostProcessUnitUpload();
-        case kRemoteSpeedDialUpload: return PostProcessSpeedDialUpload();
-        default: return true;
+        case kRemoteUnitUpload:
+            return PostProcessUnitUpload();
+        case kRemoteSpeedDialUpload:
+            return PostProcessSpeedDialUpload();
+        default:
+            return true;
     }
 }
 
@@ -456,10 +473,11 @@ int32_t CDialUpDlg::HangUp() {
 bool CDialUpDlg::BuildTransferFiles() {
     CFileProgressDlg* files = new CFileProgressDlg(this);
     files->show();
-    if (!g_App.m_pLinkSession && g_App.m_MakeLinkSession) g_App.m_pLinkSession = g_App.m_MakeLinkSession(this);
+    if (!g_App.m_pLinkSession && g_App.m_MakeLinkSession)
+        g_App.m_pLinkSession = g_App.m_MakeLinkSession(this);
     LinkSessionPort* session = g_App.m_pLinkSession.get();
-    const bool built = session != nullptr &&
-                       BuildDownloadFiles(*session, m_Mode == kRemoteSpeedDialDownload, m_Mode == kRemoteUnitDownload);
+    const bool built = session != nullptr && BuildDownloadFiles(*session, m_Mode == kRemoteSpeedDialDownload,
+                                                                m_Mode == kRemoteUnitDownload);
     DestroyWindow(files);
     return built;
 }
@@ -469,7 +487,8 @@ std::string CDialUpDlg::GetErrorText(int32_t code) {
         if (entry.Code == code) return entry.Text;
     std::string text = code >= 600 && code <= 999 ? platform::LineErrorText(code) : std::string();
     if (text.empty()) text = "不明なエラー";
-    if (QWidget* calling = ProgressBus::FindWindowByCaption(QString::fromUtf8(kCallingCaption))) calling->hide();
+    if (QWidget* calling = ProgressBus::FindWindowByCaption(QString::fromUtf8(kCallingCaption)))
+        calling->hide();
     platform::ShowBox("PPPエラー  " + text, "PPPエラー", platform::kBoxOk);
     return text;
 }
@@ -532,7 +551,9 @@ void CDialUpDlg::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void SetDialUpControlFactory(DialUpControlFactory factory) { ControlFactory() = std::move(factory); }
+void SetDialUpControlFactory(DialUpControlFactory factory) {
+    ControlFactory() = std::move(factory);
+}
 
 int RunDialUpDialog(QWidget* parent, int mode) {
     std::unique_ptr<platform::DialUpControl> control;

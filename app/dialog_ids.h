@@ -138,10 +138,18 @@ inline constexpr int kRemotePercent = 1004;
 
 }  // namespace ids
 
-inline QString DialogName(int id) { return QString("dlg_%1").arg(id); }
-inline void SetDialogId(QWidget* dialog, int id) { dialog->setObjectName(DialogName(id)); }
-inline void SetControlId(QWidget* control, int id) { control->setObjectName(QString("idc_%1").arg(id)); }
-inline QString ControlName(int id) { return QString("idc_%1").arg(id); }
+inline QString DialogName(int id) {
+    return QString("dlg_%1").arg(id);
+}
+inline void SetDialogId(QWidget* dialog, int id) {
+    dialog->setObjectName(DialogName(id));
+}
+inline void SetControlId(QWidget* control, int id) {
+    control->setObjectName(QString("idc_%1").arg(id));
+}
+inline QString ControlName(int id) {
+    return QString("idc_%1").arg(id);
+}
 
 template <typename Widget>
 Widget* FindControl(QWidget* dialog, int id) {

@@ -53,8 +53,8 @@ void PumpTenRounds() {
 LinkSessionPort& Session(QWidget* owner) {
     CDataSettingApp* app = GetApp();
     if (app->m_pLinkSession == nullptr) {
-        app->m_pLinkSession = app->m_MakeLinkSession ? app->m_MakeLinkSession(owner)
-                                                     : std::make_unique<LinkSessionAdapter>();
+        app->m_pLinkSession =
+            app->m_MakeLinkSession ? app->m_MakeLinkSession(owner) : std::make_unique<LinkSessionAdapter>();
     }
     return *app->m_pLinkSession;
 }
@@ -94,7 +94,7 @@ void AddHiddenRadios(QWidget* menu, QLayout* layout, int first, int second) {
 // The groups of both menus: the common items; the four transfers with their direction notes
 // under each pair and the notice; the data setting with "終了". The layout keeps its size fixed.
 void AddMenuGroups(QWidget* dialog, QVBoxLayout* layout, const std::array<const char*, 4>& labels,
-                                const char* notice) {
+                   const char* notice) {
     auto* common = new QGroupBox(QStringLiteral("共通設定項目"), dialog);
     auto* commonLayout = new QVBoxLayout(common);
     commonLayout->addWidget(AddButton(common, unit_menu::kUserInfo, "ユーザー情報設定"));
@@ -138,8 +138,10 @@ CInstallerMenuDlg::CInstallerMenuDlg(QWidget* parent) : MenuDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     auto* layout = new QVBoxLayout(this);
-    AddMenuGroups(this, layout,
-        {"主装置データアップロード", "主装置データダウンロード", "短縮データアップロード", "短縮データダウンロード"},
+    AddMenuGroups(
+        this, layout,
+        {"主装置データアップロード", "主装置データダウンロード", "短縮データアップロード",
+         "短縮データダウンロード"},
         "【ご注意】　［データ設定］で編集や［短縮データダウンロード］を行う場合は、操作する前に必ず［短縮"
         "データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［短縮データアップロ"
         "ード］を行わずに編集、データダウンロードを行うと主装置側の内線番号が初期化されたり、内線名称が変更"
@@ -171,17 +173,22 @@ void CInstallerMenuDlg::OnInitDialog() {
     }
 }
 
-void CInstallerMenuDlg::OnDataSetting() { RunCommonDialogs(this, unit_menu::kDataSetting); }
-void CInstallerMenuDlg::OnPrint() { RunCommonDialogs(this, unit_menu::kPrint); }
-void CInstallerMenuDlg::OnUserInfo() { RunCommonDialogs(this, unit_menu::kUserInfo); }
+void CInstallerMenuDlg::OnDataSetting() {
+    RunCommonDialogs(this, unit_menu::kDataSetting);
+}
+void CInstallerMenuDlg::OnPrint() {
+    RunCommonDialogs(this, unit_menu::kPrint);
+}
+void CInstallerMenuDlg::OnUserInfo() {
+    RunCommonDialogs(this, unit_menu::kUserInfo);
+}
 
 void CInstallerMenuDlg::EnableButtons(bool enable) {
     for (int id : kMenuButtons) FindControl<QPushButton>(this, id)->setEnabled(enable);
 }
 
 void CInstallerMenuDlg::RunTransfer(int kind, int buttonId, bool setPosition,
-                                    const std::function<bool()>& before,
-                                    const std::function<int()>& transfer,
+                                    const std::function<bool()>& before, const std::function<int()>& transfer,
                                     const std::function<bool()>& post, const char* doneText,
                                     const char* doneTitle) {
     OperationScope operation;
@@ -278,8 +285,7 @@ void CInstallerMenuDlg::OnSpeedDialDownload() {
         if (range.exec() != IDOK) return;
     }
     RunTransfer(
-        4, unit_menu::kSpeedDownload, true,
-        [this] { return BuildDownloadFiles(Session(this), true, false); },
+        4, unit_menu::kSpeedDownload, true, [this] { return BuildDownloadFiles(Session(this), true, false); },
         [this] { return Session(this).SendSpeedDialData(); }, nullptr,
         "\n短縮データダウンロードが正常に終了しました。\n", "短縮データダウンロードの終了");
 }
@@ -314,7 +320,8 @@ CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : MenuDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
 
     auto* layout = new QVBoxLayout(this);
-    AddMenuGroups(this, layout,
+    AddMenuGroups(
+        this, layout,
         {"ﾘﾓｰﾄ主装置ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ主装置ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀｱｯﾌﾟﾛｰﾄﾞ", "ﾘﾓｰﾄ短縮ﾃﾞｰﾀﾀﾞｳﾝﾛｰﾄﾞ"},
         "【ご注意】　［データ設定］で編集や［リモート短縮データダウンロード］を行う場合は、操作する前に必ず"
         "［リモート短縮データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［リモー"
@@ -338,7 +345,9 @@ CRemoteMenuDlg::CRemoteMenuDlg(QWidget* parent) : MenuDialog(parent) {
     OnInitDialog();
 }
 
-void CRemoteMenuDlg::OnInitDialog() { Session(this); }
+void CRemoteMenuDlg::OnInitDialog() {
+    Session(this);
+}
 
 void CRemoteMenuDlg::OnRemoteTransfer(int buttonId) {
     for (const RemoteConfirmation& entry : kRemoteConfirmations) {

@@ -30,8 +30,8 @@ public:
     virtual int ReceiveSpeedDialData() = 0;
     virtual int SendSpeedDialData() = 0;
     // The PPP addresses of a remote transfer (unit and PC side).
-    virtual void SetPeerAddresses(const std::string& unitHost, int unitPort,
-                                  const std::string& pcAddress, int pcPort) {
+    virtual void SetPeerAddresses(const std::string& unitHost, int unitPort, const std::string& pcAddress,
+                                  int pcPort) {
         SetUnitAddress(unitHost, unitPort);
         (void)pcAddress;
         (void)pcPort;
@@ -46,9 +46,7 @@ public:
 // g_SpeedDialSendSelection.
 class LinkSessionAdapter : public LinkSessionPort {
 public:
-    void SetUnitAddress(const std::string& host, int port) override {
-        m_Session.SetUnitAddress(host, port);
-    }
+    void SetUnitAddress(const std::string& host, int port) override { m_Session.SetUnitAddress(host, port); }
     void SetWorkFolder(const std::string& folder) override { m_Session.SetWorkFolder(folder); }
     int ReceiveUnitData(int slow) override { return m_Session.ReceiveUnitData(slow); }
     int SendUnitData(int slow) override { return m_Session.SendUnitData(slow); }

@@ -83,13 +83,14 @@ CMainMenuDlg::CMainMenuDlg(QWidget* parent) : MenuDialog(parent) {
 
 void CMainMenuDlg::OnInitDialog() {
     setWindowIcon(AppIcon());
-    FindControl<QLabel>(this, ids::main_menu::kVersion)->setText(QStringLiteral("バージョン： \tVer ") + "5.2.0.1");
-    FindControl<QLabel>(this, ids::main_menu::kUnitVersions)->setText(QStringLiteral("対応主装置版数：") +
-                                                         QStringLiteral("「1-X」～「5-X」"));
+    FindControl<QLabel>(this, ids::main_menu::kVersion)
+        ->setText(QStringLiteral("バージョン： \tVer ") + "5.2.0.1");
+    FindControl<QLabel>(this, ids::main_menu::kUnitVersions)
+        ->setText(QStringLiteral("対応主装置版数：") + QStringLiteral("「1-X」～「5-X」"));
     CDataSettingApp* app = GetApp();
     if (app->m_pLinkSession == nullptr) {
-        app->m_pLinkSession = app->m_MakeLinkSession ? app->m_MakeLinkSession(this)
-                                                     : std::make_unique<LinkSessionAdapter>();
+        app->m_pLinkSession =
+            app->m_MakeLinkSession ? app->m_MakeLinkSession(this) : std::make_unique<LinkSessionAdapter>();
     }
 }
 

@@ -16,8 +16,8 @@ void MenuDialog::SetContentsEnabled(bool enable) {
 }
 
 void MenuDialog::keyPressEvent(QKeyEvent* event) {
-    if (OperationRunning() && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-                               event->key() == Qt::Key_Enter)) {
+    if (OperationRunning() &&
+        (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         return;
     }

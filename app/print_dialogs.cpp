@@ -18,8 +18,8 @@ namespace {
 constexpr unsigned kInformationBox = platform::kBoxOk | platform::kBoxIconInformation;
 constexpr unsigned kExclamationBox = platform::kBoxOk | platform::kBoxIconWarning;
 
-constexpr std::array<const char*, kPrintKinds> kTemplateNames = {
-    "データ設定.w30", "システム短ダ.w30", "電話機毎短縮.w30", "データ設定.w30"};
+constexpr std::array<const char*, kPrintKinds> kTemplateNames = {"データ設定.w30", "システム短ダ.w30",
+                                                                 "電話機毎短縮.w30", "データ設定.w30"};
 
 QPushButton* AddButton(QDialog* dialog, QLayout* layout, int id, const char* caption) {
     auto* button = new QPushButton(QString::fromUtf8(caption), dialog);
@@ -38,7 +38,8 @@ std::string ReportTemplatePath(const std::string& baseFolder, int printKind) {
     return path + "qBNReport/" + kTemplateNames[static_cast<size_t>(printKind)];
 }
 
-std::string FindReportTemplate(const std::string& baseFolder, const std::string& programFolder, int printKind) {
+std::string FindReportTemplate(const std::string& baseFolder, const std::string& programFolder,
+                               int printKind) {
     const std::string own = ReportTemplatePath(baseFolder, printKind);
     std::error_code error;
     if (own.empty() || std::filesystem::is_regular_file(own, error)) return own;
@@ -66,7 +67,8 @@ CPrintTypeDlg::CPrintTypeDlg(QWidget* parent)
     };
     for (const Button& b : kButtons) {
         const int mode = b.Mode;
-        connect(AddButton(this, layout, b.Id, b.Caption), &QPushButton::clicked, this, [this, mode] { Print(mode); });
+        connect(AddButton(this, layout, b.Id, b.Caption), &QPushButton::clicked, this,
+                [this, mode] { Print(mode); });
     }
     connect(AddButton(this, layout, IDCANCEL, "戻る"), &QPushButton::clicked, this, [this] { OnCancel(); });
     OnInitDialog();
@@ -111,7 +113,8 @@ int CPrintTypeDlg::RunReport(QWidget* owner, int mode) {
         FindReportTemplate(m_BaseFolder, QCoreApplication::applicationDirPath().toStdString(), m_PrintKind));
     if (report != 0) {
         for (int layer = 1; layer <= 5; ++layer) m_Library.WRRSetLayerVisible(report, layer, layer == 1);
-        const int opened = mode == kPrintModePreview ? OpenPreview(preview) : OpenPrinter(report, mode, owner, printer);
+        const int opened =
+            mode == kPrintModePreview ? OpenPreview(preview) : OpenPrinter(report, mode, owner, printer);
         if (opened != 0 && m_Library.WRRSetEditLayer(report, 1) != 0)
             result = FillReport(mode, report, preview, printer);
     }
@@ -166,7 +169,8 @@ int CPrintTypeDlg::OpenPreview(int32_t& preview) {
         return 0;
     }
     bool ok = true;
-    for (int layer = 1; layer <= 5 && ok; ++layer) ok = m_Library.WRVSetPreviewLayer(preview, layer, layer <= 2) != 0;
+    for (int layer = 1; layer <= 5 && ok; ++layer)
+        ok = m_Library.WRVSetPreviewLayer(preview, layer, layer <= 2) != 0;
     ok = ok && m_Library.WRVSetToolBarItems(preview, 0x100005F2u) != 0;
     ok = ok && m_Library.WRVSetAutoScale(preview, 0) != 0;
     ok = ok && m_Library.WRVSetPreviewScale(preview, 50) != 0;
@@ -179,10 +183,12 @@ int CPrintTypeDlg::OpenPreview(int32_t& preview) {
 }
 
 int CPrintTypeDlg::SetupPrinter(int32_t printer) {
-    return m_Library.WRPSetJobName(printer, kPrintJobName) != 0 && m_Library.WRPSetScalePrint(printer, 1) != 0 &&
+    return m_Library.WRPSetJobName(printer, kPrintJobName) != 0 &&
+                   m_Library.WRPSetScalePrint(printer, 1) != 0 &&
                    m_Library.WRPSetPaperSize(printer, kReportPaperA4) != 0 &&
                    m_Library.WRPSetOrientation(printer, kReportOrientationLandscape) != 0 &&
-                   m_Library.WRPSetScalePaperFit(printer, 1) != 0 && m_Library.WRPSetMultiPrint(printer, 1) != 0 &&
+                   m_Library.WRPSetScalePaperFit(printer, 1) != 0 &&
+                   m_Library.WRPSetMultiPrint(printer, 1) != 0 &&
                    m_Library.WRPSetMultiPrintLayout(printer, 1) != 0 &&
                    m_Library.WRPSetScalePrintLayout(printer, 3) != 0 && m_Library.WRPUpdateInfo(printer) != 0
                ? 1
@@ -229,7 +235,8 @@ int CPrintTypeDlg::OnReportEvent(int32_t preview, int event, int firstPage, int 
     if (event != kReportEventPrintPreview) return 0;
 
     const int32_t printer = m_Library.WRPCreatePrinter(&m_EventPrinterKeep);
-    const bool opened = printer != 0 && SetupPrinter(printer) != 0 && m_Library.WRPSetCancelDlg(printer, 1) != 0 &&
+    const bool opened = printer != 0 && SetupPrinter(printer) != 0 &&
+                        m_Library.WRPSetCancelDlg(printer, 1) != 0 &&
                         m_Library.WRPOpenPrinter(printer, QApplication::activeWindow()) != 0;
     if (!opened) {
         if (printer != 0) m_Library.WRPDeletePrinter(printer);
@@ -253,15 +260,18 @@ int CPrintTypeDlg::OnReportEvent(int32_t preview, int event, int firstPage, int 
     m_Library.WRPClosePrinter(printer, result);
     m_Library.WRPDeletePrinter(printer);
     if (result == 0) {
-        if (cancelled) platform::ShowBox(kTextPrintCancelled, kPrintBoxCaption, kInformationBox);
-        else platform::ShowBox(kTextPrintError, kPrintErrorCaption, kExclamationBox);
+        if (cancelled)
+            platform::ShowBox(kTextPrintCancelled, kPrintBoxCaption, kInformationBox);
+        else
+            platform::ShowBox(kTextPrintError, kPrintErrorCaption, kExclamationBox);
     }
     return 1;
 }
 
 void CPrintTypeDlg::OnCancel() {
     int32_t status = 0;
-    if (m_Preview != 0 && m_Library.WRVGetStatus(m_Preview, &status) != 0 && (status & kPreviewStatusOpen) != 0) {
+    if (m_Preview != 0 && m_Library.WRVGetStatus(m_Preview, &status) != 0 &&
+        (status & kPreviewStatusOpen) != 0) {
         platform::ShowBox(kTextPreviewShown, kPrintBoxCaption, kInformationBox);
         return;
     }

@@ -36,7 +36,8 @@ inline constexpr const char* kTextPreviewShown = "プレビュー表示中です
 std::string ReportTemplatePath(const std::string& baseFolder, int printKind);
 // The template a run loads: the base folder's own when it has one, else the one the build placed
 // beside the program; the base folder's path when neither exists.
-std::string FindReportTemplate(const std::string& baseFolder, const std::string& programFolder, int printKind);
+std::string FindReportTemplate(const std::string& baseFolder, const std::string& programFolder,
+                               int printKind);
 
 class CPrintTypeDlg : public QDialog {
 public:

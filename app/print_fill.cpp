@@ -76,12 +76,12 @@ struct Caption {
     const char* Text;
 };
 constexpr Caption kSpeedDialCaptions[] = {
-    {"TitleMain", "電話帳"},     {"ShortTitle", "   短縮   "},  {"TelNOTitle", " 電話番号 "},
-    {"KanjiTitle", " 名前 "},    {"KanaTitle", " ヨミガナ "},  {"UseTitle", " 用途 "},
+    {"TitleMain", "電話帳"},      {"ShortTitle", "   短縮   "}, {"TelNOTitle", " 電話番号 "},
+    {"KanjiTitle", " 名前 "},     {"KanaTitle", " ヨミガナ "},  {"UseTitle", " 用途 "},
     {"Tan_grpTitle", " 短縮Ｇ "}, {"Gai_grpTitle", " 外線Ｇ "},
 };
 constexpr Caption kExtensionCaptions[] = {
-    {"TitleMain", "内線電話帳"},     {"ShortTitle", "  収容位置  "},  {"NaiNoTitle", " 内線番号 "},
+    {"TitleMain", "内線電話帳"},    {"ShortTitle", "  収容位置  "}, {"NaiNoTitle", " 内線番号 "},
     {"NaiNameTitle", " 内線名称 "}, {"NaiYomiTitle", " ヨミガナ "},
 };
 
@@ -125,7 +125,8 @@ std::string_view Columns(const LineRecord& line, uint32_t first, uint32_t column
 }
 
 uint32_t TrunkGroupColumn(const LineRecord& line) {
-    return SpeedDialLineTrunkGroupColumn(strnlen(line.Field(kSpeedDialLineGroupColumn), kSpeedDialLineGroupChars));
+    return SpeedDialLineTrunkGroupColumn(
+        strnlen(line.Field(kSpeedDialLineGroupColumn), kSpeedDialLineGroupChars));
 }
 
 // The four-digit program code at the display column, or -1.
@@ -194,9 +195,8 @@ int FillCommandSheets(SheetPage& page, const std::string& date) {
     for (int run = 0; run < kSheetPageLimit; ++run) {
         const CommandSection& current = kCommandSections[section];
         bool titles = true;
-        if (!page.Clear() ||
-            !SetSectionHeaders(page, date, static_cast<int>(section), ++pageNo, kCommandSheetPages, ++sectionPage,
-                               current.Pages, titles))
+        if (!page.Clear() || !SetSectionHeaders(page, date, static_cast<int>(section), ++pageNo,
+                                                kCommandSheetPages, ++sectionPage, current.Pages, titles))
             return 0;
         bool groupEnded = false;
         bool sectionEnded = false;
@@ -238,8 +238,8 @@ int FillKeySheets(SheetPage& page, const std::string& date) {
     for (int run = 0; run < kSheetPageLimit; ++run) {
         bool titles = true;
         if (!page.Clear() ||
-            !SetSectionHeaders(page, date, kKeySectionTitles[section], ++pageNo, kKeySheetPages, ++sectionPage,
-                               kKeySectionPages[section], titles))
+            !SetSectionHeaders(page, date, kKeySectionTitles[section], ++pageNo, kKeySheetPages,
+                               ++sectionPage, kKeySectionPages[section], titles))
             return 0;
         bool ended = false;
         bool sectionEnded = false;
@@ -253,8 +253,10 @@ int FillKeySheets(SheetPage& page, const std::string& date) {
             // The other form (i92 against i14) starts the next section; a blank line ends the run.
             const size_t form = kLineDisplayColumn + 1;
             if (line >= kICommandLineBufferLines || lines[line].Text[form] != lines[line - 1].Text[form]) {
-                if (line >= kICommandLineBufferLines || lines[line].EndsList()) ended = true;
-                else sectionEnded = true;
+                if (line >= kICommandLineBufferLines || lines[line].EndsList())
+                    ended = true;
+                else
+                    sectionEnded = true;
                 break;
             }
         }
@@ -307,7 +309,8 @@ std::string SheetDate() {
     std::tm local{};
     localtime_r(&now, &local);
     char text[64];
-    std::snprintf(text, sizeof text, " %04d年%02d月%02d日 ", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::snprintf(text, sizeof text, " %04d年%02d月%02d日 ", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
     return text;
 }
 
@@ -356,7 +359,8 @@ int FillDataSheets(ReportLibrary& library, int printKind, int mode, int32_t repo
         case kPrintKindSpeedDial:
             RenderSpeedDialList(0);
             MeasureSpeedDialList(0);
-            return FillPhoneBookSheets(page, date, kSpeedDialCaptions, kSpeedDialFields, kSpeedDialSheetPages);
+            return FillPhoneBookSheets(page, date, kSpeedDialCaptions, kSpeedDialFields,
+                                       kSpeedDialSheetPages);
         case kPrintKindExtensions:
             RenderExtensionList(kFirstExtensionPort, 0);
             return FillPhoneBookSheets(page, date, kExtensionCaptions, kExtensionFields, kSheetPageLimit);

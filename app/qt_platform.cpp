@@ -19,7 +19,9 @@
 
 namespace {
 
-bool OnGuiThread() { return qApp != nullptr && QThread::currentThread() == qApp->thread(); }
+bool OnGuiThread() {
+    return qApp != nullptr && QThread::currentThread() == qApp->thread();
+}
 
 QWidget* BoxParent() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
@@ -82,11 +84,16 @@ void ProgressBus::Post(const std::string& caption, unsigned message, intptr_t wp
 
 QString BoxButtonText(int answer) {
     switch (answer) {
-        case platform::kAnswerOk: return QStringLiteral("OK");
-        case platform::kAnswerCancel: return QStringLiteral("キャンセル");
-        case platform::kAnswerYes: return QStringLiteral("はい(&Y)");
-        case platform::kAnswerNo: return QStringLiteral("いいえ(&N)");
-        default: return QString();
+        case platform::kAnswerOk:
+            return QStringLiteral("OK");
+        case platform::kAnswerCancel:
+            return QStringLiteral("キャンセル");
+        case platform::kAnswerYes:
+            return QStringLiteral("はい(&Y)");
+        case platform::kAnswerNo:
+            return QStringLiteral("いいえ(&N)");
+        default:
+            return QString();
     }
 }
 
@@ -100,11 +107,21 @@ int QtMessageSink::ShowBox(const std::string& text, const std::string& title, un
         box.setText(QString::fromStdString(text));
         box.setTextFormat(Qt::PlainText);
         switch (style & 0xF0) {
-            case platform::kBoxIconError: box.setIcon(QMessageBox::Critical); break;
-            case platform::kBoxIconQuestion: box.setIcon(QMessageBox::Question); break;
-            case platform::kBoxIconWarning: box.setIcon(QMessageBox::Warning); break;
-            case platform::kBoxIconInformation: box.setIcon(QMessageBox::Information); break;
-            default: box.setIcon(QMessageBox::NoIcon); break;
+            case platform::kBoxIconError:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case platform::kBoxIconQuestion:
+                box.setIcon(QMessageBox::Question);
+                break;
+            case platform::kBoxIconWarning:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case platform::kBoxIconInformation:
+                box.setIcon(QMessageBox::Information);
+                break;
+            default:
+                box.setIcon(QMessageBox::NoIcon);
+                break;
         }
         std::vector<std::pair<int, QMessageBox::ButtonRole>> buttons;
         switch (style & 0x0F) {
@@ -118,9 +135,12 @@ int QtMessageSink::ShowBox(const std::string& text, const std::string& title, un
                            {platform::kAnswerCancel, QMessageBox::RejectRole}};
                 break;
             case platform::kBoxYesNo:
-                buttons = {{platform::kAnswerYes, QMessageBox::YesRole}, {platform::kAnswerNo, QMessageBox::NoRole}};
+                buttons = {{platform::kAnswerYes, QMessageBox::YesRole},
+                           {platform::kAnswerNo, QMessageBox::NoRole}};
                 break;
-            default: buttons = {{platform::kAnswerOk, QMessageBox::AcceptRole}}; break;
+            default:
+                buttons = {{platform::kAnswerOk, QMessageBox::AcceptRole}};
+                break;
         }
         std::vector<QAbstractButton*> made;
         for (const auto& [id, role] : buttons) {
@@ -188,17 +208,22 @@ std::string QtFileChooser::ChooseOpen(const std::string& title, const std::strin
                                       const std::vector<platform::FileFilter>& filters) {
     QString path;
     if (qApp == nullptr) return std::string();
-    OnGui([&] { path = RunFileDialog(QFileDialog::AcceptOpen, title, QString::fromStdString(folder), filters); });
+    OnGui([&] {
+        path = RunFileDialog(QFileDialog::AcceptOpen, title, QString::fromStdString(folder), filters);
+    });
     return path.toStdString();
 }
 
-std::string QtFileChooser::ChooseSave(const std::string& title, const std::string& folder, const std::string& name,
+std::string QtFileChooser::ChooseSave(const std::string& title, const std::string& folder,
+                                      const std::string& name,
                                       const std::vector<platform::FileFilter>& filters) {
     QString path;
     if (qApp == nullptr) return std::string();
     OnGui([&] {
         QString start = QString::fromStdString(folder);
-        if (!name.empty()) start = start.isEmpty() ? QString::fromStdString(name) : start + "/" + QString::fromStdString(name);
+        if (!name.empty())
+            start =
+                start.isEmpty() ? QString::fromStdString(name) : start + "/" + QString::fromStdString(name);
         // The dialog asks before it replaces an existing file.
         path = RunFileDialog(QFileDialog::AcceptSave, title, start, filters);
     });
@@ -225,8 +250,8 @@ void InstallDialogFont() {
 void InstallQtTranslations() {
     static QTranslator translator;
     if (qApp == nullptr || !translator.isEmpty()) return;
-    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(&translator);
     }
 }

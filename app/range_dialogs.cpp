@@ -20,7 +20,8 @@ constexpr int kExtensionFlag = 20;
 constexpr int kRangeColumns = 4;
 
 QString RangeText(int flag) {
-    return QString::asprintf("%04d", flag * 500) + QStringLiteral("～") + QString::asprintf("%04d", flag * 500 + 499);
+    return QString::asprintf("%04d", flag * 500) + QStringLiteral("～") +
+           QString::asprintf("%04d", flag * 500 + 499);
 }
 
 QLabel* WrappedText(QWidget* parent, const QString& text, int width) {
@@ -49,7 +50,8 @@ SpeedDialRangeDialog::SpeedDialRangeDialog(QWidget* parent, int dialogId, const 
     auto* book = new QGroupBox(QStringLiteral("内線電話帳"), this);
     auto* bookLayout = new QVBoxLayout(book);
     for (int flag = 0; flag <= kExtensionFlag; ++flag) {
-        QString text = flag == kExtensionFlag ? QStringLiteral("内線電話帳をダウンロードする") : RangeText(flag);
+        QString text =
+            flag == kExtensionFlag ? QStringLiteral("内線電話帳をダウンロードする") : RangeText(flag);
         auto* box = new QCheckBox(text, flag == kExtensionFlag ? book : numbers);
         SetControlId(box, CheckBoxId(flag));
         box->setChecked(false);
@@ -65,18 +67,22 @@ SpeedDialRangeDialog::SpeedDialRangeDialog(QWidget* parent, int dialogId, const 
     const int width = numbers->sizeHint().width();
     QLabel* intro = WrappedText(
         this,
-        transfer + QStringLiteral("を開始します。\n主装置側の短縮データ・内線電話帳データが変更されます。\n"
-                                  "ダウンロードしたい短縮番号を指定してください。内線電話帳をダウンロードする場合に"
-                                  "「内線電話帳」をチェックしてください。\n\n【OK】ボタンをクリックすると主装置の短縮"
-                                  "データ・内線電話帳データが変更されます。ボタンをクリックする前にもう一度チェックした"
-                                  "内容を確認してください。"),
+        transfer + QStringLiteral(
+                       "を開始します。\n主装置側の短縮データ・内線電話帳データが変更されます。\n"
+                       "ダウンロードしたい短縮番号を指定してください。内線電話帳をダウンロードする場合に"
+                       "「内線電話帳」をチェックしてください。\n\n【OK】ボタンをクリックすると主装置の短縮"
+                       "データ・内線電話帳データが変更されます。ボタンをクリックする前にもう一度チェックした"
+                       "内容を確認してください。"),
         width);
     QLabel* notice = WrappedText(
         this,
-        QStringLiteral("【ご注意】［") + transfer + QStringLiteral("］で内線電話帳のダウンロードも行う場合は、操作する前に必ず［") +
-            upload + QStringLiteral("］を行ってから、ダウンロードを行ってください。\n［") + upload +
-            QStringLiteral("］を行わずにダウンロードを行うと、主装置側の内線電話帳が初期化されたり内線名称が変更されたりします"
-                           "ので注意してください。未実施の場合は、【キャンセル】ボタンをクリックし、電話帳データをいったん"
+        QStringLiteral("【ご注意】［") + transfer +
+            QStringLiteral("］で内線電話帳のダウンロードも行う場合は、操作する前に必ず［") + upload +
+            QStringLiteral("］を行ってから、ダウンロードを行ってください。\n［") + upload +
+            QStringLiteral("］を行わずにダウンロードを行うと、主装置側の内線電話帳が初期化されたり内線名称が"
+                           "変更されたりします"
+                           "ので注意してください。未実施の場合は、【キャンセル】ボタンをクリックし、電話帳デ"
+                           "ータをいったん"
                            "保存して［") +
             upload + QStringLiteral("］からやり直してください。"),
         width);
@@ -108,8 +114,9 @@ void SpeedDialRangeDialog::OnOK() {
 }
 
 CDownloadRangeDlg::CDownloadRangeDlg(QWidget* parent)
-    : SpeedDialRangeDialog(parent, speed_dial_range::kDownloadDialog, QStringLiteral("短縮データダウンロード確認"),
-                           QStringLiteral("短縮データダウンロード"), QStringLiteral("短縮データアップロード")) {}
+    : SpeedDialRangeDialog(
+          parent, speed_dial_range::kDownloadDialog, QStringLiteral("短縮データダウンロード確認"),
+          QStringLiteral("短縮データダウンロード"), QStringLiteral("短縮データアップロード")) {}
 
 CRemoteDownloadRangeDlg::CRemoteDownloadRangeDlg(QWidget* parent)
     : SpeedDialRangeDialog(parent, speed_dial_range::kRemoteDownloadDialog,

@@ -47,9 +47,12 @@ int ParseAlign(const QString& name) {
 
 bool ReadItem(const QJsonObject& o, ReportItem& item, std::string* error) {
     const QString type = o.value(QLatin1String("type")).toString(QStringLiteral("text"));
-    if (type == QLatin1String("text")) item.Type = ReportItem::kText;
-    else if (type == QLatin1String("rect")) item.Type = ReportItem::kRect;
-    else if (type == QLatin1String("line")) item.Type = ReportItem::kLine;
+    if (type == QLatin1String("text"))
+        item.Type = ReportItem::kText;
+    else if (type == QLatin1String("rect"))
+        item.Type = ReportItem::kRect;
+    else if (type == QLatin1String("line"))
+        item.Type = ReportItem::kLine;
     else {
         if (error) *error = "unknown item type " + type.toStdString();
         return false;
@@ -188,8 +191,10 @@ struct QtReportLibrary::Page {
                 QPen pen(Qt::black);
                 pen.setWidthF(std::max(1.0, item.Pen * f.Scale));
                 painter.setPen(pen);
-                if (item.Type == ReportItem::kRect) painter.drawRect(box);
-                else painter.drawLine(box.topLeft(), box.bottomRight());
+                if (item.Type == ReportItem::kRect)
+                    painter.drawRect(box);
+                else
+                    painter.drawLine(box.topLeft(), box.bottomRight());
                 continue;
             }
             const QString& text = Texts[i];
@@ -250,8 +255,10 @@ public:
         tools->addAction(QStringLiteral("印刷"), this, [this] { m_OnEvent(kReportEventPrintPreview); })
             ->setObjectName(QStringLiteral("print"));
         tools->addSeparator();
-        tools->addAction(QStringLiteral("前頁"), m_View, [this] { m_View->setCurrentPage(m_View->currentPage() - 1); });
-        tools->addAction(QStringLiteral("次頁"), m_View, [this] { m_View->setCurrentPage(m_View->currentPage() + 1); });
+        tools->addAction(QStringLiteral("前頁"), m_View,
+                         [this] { m_View->setCurrentPage(m_View->currentPage() - 1); });
+        tools->addAction(QStringLiteral("次頁"), m_View,
+                         [this] { m_View->setCurrentPage(m_View->currentPage() + 1); });
         tools->addAction(QStringLiteral("拡大"), m_View, [this] { m_View->zoomIn(); });
         tools->addAction(QStringLiteral("縮小"), m_View, [this] { m_View->zoomOut(); });
         tools->addAction(QStringLiteral("全体"), m_View, [this] { m_View->fitInView(); });
@@ -515,21 +522,24 @@ int QtReportLibrary::WRVOpenPreview(int32_t preview, int show) {
         if (owner == nullptr) owner = QApplication::activeWindow();
         p->Window = new PreviewFrame(owner, [this, preview](int event) { OnPreviewEvent(preview, event); });
         PreviewFrame* frame = p->Window;
-        QObject::connect(frame->View(), &QPrintPreviewWidget::paintRequested, frame, [this, preview](QPrinter* device) {
-            Preview* current = FindPreview(preview);
-            if (current == nullptr) return;
-            QPainter painter(device);
-            const QRectF paper(QPointF(0, 0), device->pageLayout().fullRectPixels(device->resolution()).size());
-            for (size_t i = 0; i < current->Pages.size(); ++i) {
-                if (i > 0) device->newPage();
-                current->Pages[i].Draw(painter, current->ShowLayers, paper);
-            }
-        });
+        QObject::connect(
+            frame->View(), &QPrintPreviewWidget::paintRequested, frame, [this, preview](QPrinter* device) {
+                Preview* current = FindPreview(preview);
+                if (current == nullptr) return;
+                QPainter painter(device);
+                const QRectF paper(QPointF(0, 0),
+                                   device->pageLayout().fullRectPixels(device->resolution()).size());
+                for (size_t i = 0; i < current->Pages.size(); ++i) {
+                    if (i > 0) device->newPage();
+                    current->Pages[i].Draw(painter, current->ShowLayers, paper);
+                }
+            });
     }
     PreviewFrame* frame = p->Window;
     frame->setWindowTitle(p->Caption);
     QPrintPreviewWidget* view = frame->View();
-    view->setViewMode(p->Mode == 1 ? QPrintPreviewWidget::SinglePageView : QPrintPreviewWidget::FacingPagesView);
+    view->setViewMode(p->Mode == 1 ? QPrintPreviewWidget::SinglePageView
+                                   : QPrintPreviewWidget::FacingPagesView);
     if (p->AutoScale) {
         view->setZoomMode(QPrintPreviewWidget::FitInView);
     } else {
@@ -591,7 +601,8 @@ void QtReportLibrary::OnPreviewEvent(int32_t preview, int event) {
 
 int32_t QtReportLibrary::WRPCreatePrinter(int32_t* keep) {
     auto printer = std::make_unique<Printer>();
-    printer->Device = PrinterFactory() ? PrinterFactory()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->Device =
+        PrinterFactory() ? PrinterFactory()() : std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!printer->Device) return Fail(kReportErrorPrinterOpen);
     printer->Device->setFullPage(true);
     printer->Device->setPageSize(QPageSize(QPageSize::A4));
@@ -643,12 +654,23 @@ int QtReportLibrary::WRPSetPaperSize(int32_t printer, int paper) {
     if (p == nullptr) return Fail(kReportErrorBadHandle);
     QPageSize::PageSizeId id;
     switch (paper) {
-        case 1: id = QPageSize::Letter; break;
-        case 8: id = QPageSize::A3; break;
-        case kReportPaperA4: id = QPageSize::A4; break;
-        case 11: id = QPageSize::A5; break;
-        case 13: id = QPageSize::B5; break;
-        default: return Fail(kReportErrorBadArgument);
+        case 1:
+            id = QPageSize::Letter;
+            break;
+        case 8:
+            id = QPageSize::A3;
+            break;
+        case kReportPaperA4:
+            id = QPageSize::A4;
+            break;
+        case 11:
+            id = QPageSize::A5;
+            break;
+        case 13:
+            id = QPageSize::B5;
+            break;
+        default:
+            return Fail(kReportErrorBadArgument);
     }
     return p->Device->setPageSize(QPageSize(id)) ? 1 : Fail(kReportErrorBadArgument);
 }
@@ -675,9 +697,9 @@ int QtReportLibrary::WRPOpenPrinter(int32_t printer, QWidget* owner) {
     // No printer installed (or the chosen one is gone), or a file printer without a file: nothing
     // to paint on.
     const QPrinter& device = *p->Device;
-    const bool ready = device.isValid() && (device.outputFormat() == QPrinter::PdfFormat
-                                                ? !device.outputFileName().isEmpty()
-                                                : !device.printerName().isEmpty());
+    const bool ready =
+        device.isValid() && (device.outputFormat() == QPrinter::PdfFormat ? !device.outputFileName().isEmpty()
+                                                                          : !device.printerName().isEmpty());
     if (!ready) return Fail(kReportErrorPrinterOpen);
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(p->Device.get())) return Fail(kReportErrorPrinterOpen);
@@ -685,7 +707,8 @@ int QtReportLibrary::WRPOpenPrinter(int32_t printer, QWidget* owner) {
     p->Cancelled = false;
     p->PagesPrinted = 0;
     if (p->WantCancelBox) {
-        auto* box = new QProgressDialog(QStringLiteral("印刷中です。"), QStringLiteral("キャンセル"), 0, 0, owner);
+        auto* box =
+            new QProgressDialog(QStringLiteral("印刷中です。"), QStringLiteral("キャンセル"), 0, 0, owner);
         box->setWindowTitle(p->Device->docName());
         box->setWindowModality(Qt::WindowModal);
         box->setMinimumDuration(0);

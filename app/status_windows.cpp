@@ -54,7 +54,9 @@ QPushButton* QuietButton(QWidget* parent, int id, const QString& text) {
     return button;
 }
 
-int ClampPercent(intptr_t value) { return static_cast<int>(std::clamp<intptr_t>(value, 0, 100)); }
+int ClampPercent(intptr_t value) {
+    return static_cast<int>(std::clamp<intptr_t>(value, 0, 100));
+}
 
 }  // namespace
 
@@ -73,8 +75,11 @@ void StatusWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Return:
-        case Qt::Key_Enter: event->accept(); return;
-        default: QDialog::keyPressEvent(event);
+        case Qt::Key_Enter:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }
 
@@ -123,18 +128,29 @@ void ProgressWindow::showEvent(QShowEvent* event) {
     m_Bar->setFocus();
 }
 
-int ProgressWindow::Position() const { return m_Bar->value(); }
+int ProgressWindow::Position() const {
+    return m_Bar->value();
+}
 
 void ProgressWindow::OnProgressMessage(unsigned message, intptr_t wparam) {
     switch (message) {
-        case WM_PROGRESS_SETPOS: UpDatePrg(ClampPercent(wparam)); break;
-        case WM_PROGRESS_STARTPOS: m_Start = static_cast<int32_t>(wparam); break;
-        case WM_PROGRESS_ENDPOS: m_End = static_cast<int32_t>(wparam); break;
-        case WM_PROGRESS_RANGE: m_Range = static_cast<int32_t>(wparam); break;
+        case WM_PROGRESS_SETPOS:
+            UpDatePrg(ClampPercent(wparam));
+            break;
+        case WM_PROGRESS_STARTPOS:
+            m_Start = static_cast<int32_t>(wparam);
+            break;
+        case WM_PROGRESS_ENDPOS:
+            m_End = static_cast<int32_t>(wparam);
+            break;
+        case WM_PROGRESS_RANGE:
+            m_Range = static_cast<int32_t>(wparam);
+            break;
         case WM_PROGRESS_STEP:
             UpDateByStep(static_cast<int>(std::clamp<intptr_t>(wparam, INT32_MIN, INT32_MAX)));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -188,8 +204,9 @@ void CTransferProgressDlg::SetKind(int kind, int remote) {
 }
 
 QString CTransferProgressDlg::KindText() const {
-    static const char* const kTexts[] = {"主装置データアップロード実行中です。", "主装置データダウンロード実行中です。",
-                                         "短縮データアップロード実行中です。", "短縮データダウンロード実行中です。"};
+    static const char* const kTexts[] = {
+        "主装置データアップロード実行中です。", "主装置データダウンロード実行中です。",
+        "短縮データアップロード実行中です。", "短縮データダウンロード実行中です。"};
     if (m_Kind < 1 || m_Kind > 4) return QString();
     return (m_Remote != 0 ? QStringLiteral("リモート") : QString()) + QString::fromUtf8(kTexts[m_Kind - 1]);
 }
@@ -279,8 +296,9 @@ CRemoteTransferDlg::CRemoteTransferDlg(QWidget* parent) : StatusWindow(parent) {
 }
 
 void CRemoteTransferDlg::Create(QObject* owner, int kind) {
-    static const char* const kTexts[] = {"(リモート主装置データアップロード)", "(リモート主装置データダウンロード)",
-                                         "(リモート短縮データアップロード)", "(リモート短縮データダウンロード)"};
+    static const char* const kTexts[] = {
+        "(リモート主装置データアップロード)", "(リモート主装置データダウンロード)",
+        "(リモート短縮データアップロード)", "(リモート短縮データダウンロード)"};
     m_Owner = owner;
     m_Kind = kind;
     m_Kinds->setText(kind >= 1 && kind <= 4 ? QString::fromUtf8(kTexts[kind - 1]) : QString());

@@ -20,8 +20,8 @@ std::string BlankHeadRecord() {
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min);
     std::string head = stamp;
     for (int width : {24, 24, 24, 24, 72, 4}) {
         head += ',';
@@ -79,7 +79,9 @@ bool MergeDataSetFile(const std::string& folder) {
     return platform::WriteFileAtomically(folder + "/data-set.txt", merged, 0600);
 }
 
-bool PostProcessUnitUpload() { return MergeDataSetFile(g_BaseFolder); }
+bool PostProcessUnitUpload() {
+    return MergeDataSetFile(g_BaseFolder);
+}
 
 bool PostProcessSpeedDialUpload() {
     g_WorkFolderPtr = g_BaseFolder + "/";
@@ -100,6 +102,7 @@ bool BuildDownloadFiles(LinkSessionPort& session, bool speedDial, bool unitData)
     if (ExportRecordFile(kRecordFileSpeedDial) != kRecordFileDone) return false;
     g_RecordFileNamePtr = "naisen.txt";
     if (ExportRecordFile(kRecordFileExtension) != kRecordFileDone) return false;
-    if (speedDial && (session.BuildSystemSpeedDialFile() != 1 || session.BuildExtensionBookFile() != 1)) return false;
+    if (speedDial && (session.BuildSystemSpeedDialFile() != 1 || session.BuildExtensionBookFile() != 1))
+        return false;
     return !unitData || session.BuildUnitDataFiles() == 1;
 }

@@ -158,4 +158,6 @@ void CUserInfoDlg::OnOK() {
     done(IDOK);
 }
 
-void CUserInfoDlg::OnCancel() { reject(); }
+void CUserInfoDlg::OnCancel() {
+    reject();
+}

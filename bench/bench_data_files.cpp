@@ -23,7 +23,8 @@ namespace {
 
 class FixedChooser : public platform::FileChooser {
 public:
-    std::string ChooseOpen(const std::string&, const std::string&, const std::vector<platform::FileFilter>&) override {
+    std::string ChooseOpen(const std::string&, const std::string&,
+                           const std::vector<platform::FileFilter>&) override {
         return path;
     }
     std::string ChooseSave(const std::string&, const std::string&, const std::string&,

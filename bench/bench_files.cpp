@@ -16,7 +16,6 @@
 
 namespace {
 
-
 void FillSpeedDial() {
     InitDataImage();
     for (uint16_t entry = 0; entry < 10000; ++entry) {
@@ -58,7 +57,8 @@ void BM_WriteAllDsetFiles(benchmark::State& state) {
     const testsupport::TempFolder temp("bench_files");
     const std::string folder = temp.Path() + "/";
     for (auto _ : state) {
-        for (int group = 0; group <= 9; ++group) benchmark::DoNotOptimize(WriteDsetFiles(group, folder, 0, 0));
+        for (int group = 0; group <= 9; ++group)
+            benchmark::DoNotOptimize(WriteDsetFiles(group, folder, 0, 0));
     }
 }
 BENCHMARK(BM_WriteAllDsetFiles)->Unit(benchmark::kMillisecond);

@@ -37,12 +37,14 @@ const std::string& BenchRoot() {
         const char* given = std::getenv("MT_BENCH_ROOT");
         std::string folder = given != nullptr ? given : "/tmp/mt_bench_http";
         ::mkdir(folder.c_str(), 0755);
-        std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"Shift_JIS\"><title>small</title></head><body>\n";
+        std::string page =
+            "<!DOCTYPE html>\n<html><head><meta charset=\"Shift_JIS\"><title>small</title></head><body>\n";
         while (page.size() < 7000) page += "<p>0123456789 abcdefghij ABCDEFGHIJ 0123456789</p>\n";
         std::ofstream(folder + "/small.html") << page << "</body></html>\n";
         // The page set's index page, from the HTMLFiles beside the program.
-        std::ifstream index(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "HTMLFiles" / "hoshu.html",
-                            std::ios::binary);
+        std::ifstream index(
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "HTMLFiles" / "hoshu.html",
+            std::ios::binary);
         std::ofstream(folder + "/hoshu.html", std::ios::binary) << index.rdbuf();
         return folder;
     }();
@@ -59,14 +61,17 @@ bool Fetch(int port, const std::string& request) {
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(port));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
-              ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+    bool ok =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
     std::string answer;
     char buffer[16384];
     ssize_t n;
-    while (ok && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<size_t>(n));
+    while (ok && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        answer.append(buffer, static_cast<size_t>(n));
     ::close(fd);
-    if (!ok || (answer.compare(0, 15, "HTTP/1.0 200 OK") != 0 && answer.compare(0, 15, "HTTP/1.1 200 OK") != 0))
+    if (!ok ||
+        (answer.compare(0, 15, "HTTP/1.0 200 OK") != 0 && answer.compare(0, 15, "HTTP/1.1 200 OK") != 0))
         return false;
     size_t head = answer.find("\r\n\r\n");
     size_t length = answer.find("Content-Length: ");
@@ -119,13 +124,19 @@ BenchServer& Server() {
     return server;
 }
 
-void BM_HttpStaticPage(benchmark::State& state) { Load(state, Server().Port(), Server().Request("/small.html")); }
+void BM_HttpStaticPage(benchmark::State& state) {
+    Load(state, Server().Port(), Server().Request("/small.html"));
+}
 BENCHMARK(BM_HttpStaticPage)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_HttpIndexPage(benchmark::State& state) { Load(state, Server().Port(), Server().Request("/")); }
+void BM_HttpIndexPage(benchmark::State& state) {
+    Load(state, Server().Port(), Server().Request("/"));
+}
 BENCHMARK(BM_HttpIndexPage)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_HttpPageDataScript(benchmark::State& state) { Load(state, Server().Port(), Server().Request("/01_01.js")); }
+void BM_HttpPageDataScript(benchmark::State& state) {
+    Load(state, Server().Port(), Server().Request("/01_01.js"));
+}
 BENCHMARK(BM_HttpPageDataScript)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The port of the nginx that scripts/bench_http.sh starts on the same folder; 0 (and the run
@@ -154,8 +165,8 @@ void AbLoad(benchmark::State& state, int port, const std::string& cookie) {
     for (auto _ : state) {
         std::string command = std::string(ab) + " -q -c " + std::to_string(kConnections) + " -n " +
                               std::to_string(kConnections * kRequestsPerConnection) +
-                              (cookie.empty() ? "" : " -C " + cookie) + " http://127.0.0.1:" + std::to_string(port) +
-                              "/small.html 2>&1";
+                              (cookie.empty() ? "" : " -C " + cookie) +
+                              " http://127.0.0.1:" + std::to_string(port) + "/small.html 2>&1";
         FILE* out = ::popen(command.c_str(), "r");
         if (out == nullptr) break;
         char line[512];

@@ -19,7 +19,9 @@ constexpr DescriptorEntry kEntries[] = {
 };
 constexpr DescriptorTable kTable = BuildDescriptorTable(kEntries);
 
-uint8_t StoreOk(TerminalWork*) { return 0; }
+uint8_t StoreOk(TerminalWork*) {
+    return 0;
+}
 uint8_t ReadValue(TerminalWork* r) {
     for (char c : {'1', '2', '3'}) AppendLineChar(r, c);
     return 0;

@@ -10,14 +10,15 @@
 #include "engine/startup.h"
 #include "net/link/link_cipher.h"
 #include "net/link/link_session.h"
-#include "tests/support/test_main_unit.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_main_unit.h"
 
 namespace {
 
 // One session per iteration against a new test main unit.
 template <typename Transfer>
-void RunSessions(benchmark::State& state, net::CLinkSession& session, testunit::UnitConfig config, Transfer transfer) {
+void RunSessions(benchmark::State& state, net::CLinkSession& session, testunit::UnitConfig config,
+                 Transfer transfer) {
     for (auto _ : state) {
         config.PcListenPort = testunit::FreeLoopbackPort();
         testunit::TestMainUnit unit(config);
@@ -37,7 +38,8 @@ void BM_LinkUploadSession(benchmark::State& state) {
     testunit::UnitConfig config;
     config.Password = "7350";
     for (const char* name : net::g_UnitReceiveFiles)
-        config.Files[name] = "<root>\r\n<h100>\r\n01s@2,\r\n</h100>\r\n" + std::string(20000, ' ') + "</root>\r\n";
+        config.Files[name] =
+            "<root>\r\n<h100>\r\n01s@2,\r\n</h100>\r\n" + std::string(20000, ' ') + "</root>\r\n";
     RunSessions(state, session, config, [&] { return session.ReceiveUnitData(0); });
 }
 BENCHMARK(BM_LinkUploadSession)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -44,8 +44,7 @@ void BM_StoreWholeSpeedDialBook(benchmark::State& state) {
     ResetBook();
     const std::vector<SpeedDialText> book = FullBook();
     std::vector<SpeedDialText> work = book;
-    for (unsigned e = 0; e < kSpeedDialEntries; ++e)
-        StoreSpeedDial(static_cast<uint16_t>(e), work[e]);
+    for (unsigned e = 0; e < kSpeedDialEntries; ++e) StoreSpeedDial(static_cast<uint16_t>(e), work[e]);
     for (auto _ : state) {
         state.PauseTiming();
         if (!over) {
@@ -65,8 +64,7 @@ BENCHMARK(BM_StoreWholeSpeedDialBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 void BM_RenderSpeedDialList(benchmark::State& state) {
     ResetBook();
     std::vector<SpeedDialText> work = FullBook();
-    for (unsigned e = 0; e < kSpeedDialEntries; ++e)
-        StoreSpeedDial(static_cast<uint16_t>(e), work[e]);
+    for (unsigned e = 0; e < kSpeedDialEntries; ++e) StoreSpeedDial(static_cast<uint16_t>(e), work[e]);
     for (auto _ : state) {
         benchmark::DoNotOptimize(RenderSpeedDialList(0));
         benchmark::ClobberMemory();

@@ -28,7 +28,9 @@ std::vector<std::string> Names(int list) {
     const char* row = RowOf(list);
     const int rowNumber = row == nullptr ? 0 : std::atoi(row);
     for (const PageItem* const* item = items; *item != nullptr; ++item) {
-        ExpandPageItem(**item, rowNumber, 0, [&](const PageItem& i, const int* v, int n) { names.push_back(FormatItemName(i, v, n)); });
+        ExpandPageItem(**item, rowNumber, 0, [&](const PageItem& i, const int* v, int n) {
+            names.push_back(FormatItemName(i, v, n));
+        });
         if ((*item)->Mode >= 2) break;
     }
     return names;
@@ -54,7 +56,8 @@ void BM_EveryPageScript(benchmark::State& state) {
     int64_t bytes = 0;
     for (auto _ : state) {
         for (int list = 0; list < kPageLists; ++list) {
-            BuildPageScriptData(std::string(PageListId(list)).c_str(), out.data(), kPageDataSize, RowOf(list));
+            BuildPageScriptData(std::string(PageListId(list)).c_str(), out.data(), kPageDataSize,
+                                RowOf(list));
             bytes += static_cast<int64_t>(std::strlen(out.data()));
         }
         benchmark::ClobberMemory();

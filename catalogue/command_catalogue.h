@@ -26,11 +26,11 @@ inline bool IsCatalogueEnd(const CatalogueRow& row) {
 // table ends with an end row; the empty groups "2" and "4" hold only that. The tables are built
 // from the key shapes on first use and never change afterwards.
 class CommandGroupTables {
-  public:
+public:
     constexpr explicit CommandGroupTables(bool templates) : m_Templates(templates) {}
     const CatalogueRow* operator[](int group) const;
 
-  private:
+private:
     bool m_Templates;
 };
 extern const CommandGroupTables g_CommandKeys;

@@ -60,9 +60,18 @@ uint8_t TypeConsoleKey(uint8_t key) {
     uint8_t result = 0;
     if (ctx.KeyTaken == 1) {
         switch (ctx.EntryResult) {
-            case 1: result = 0; break;
-            case 2: case 5: case 6: case 7: result = 1; break;
-            default: result = 2; break;
+            case 1:
+                result = 0;
+                break;
+            case 2:
+            case 5:
+            case 6:
+            case 7:
+                result = 1;
+                break;
+            default:
+                result = 2;
+                break;
         }
     } else if (ctx.KeyTaken != 0 || ctx.EntryResult != 0) {
         result = 3;

@@ -19,13 +19,13 @@ struct WebItemStep;
 
 struct WebItemLocation {
     uint8_t Mode = kWebItemLocate;
-    char* Text = nullptr;       // the output text
-    uint16_t TextSize = 0;      // output size going in, produced length coming out
+    char* Text = nullptr;   // the output text
+    uint16_t TextSize = 0;  // output size going in, produced length coming out
     const uint8_t* Address = nullptr;
-    uint16_t Length = 2;        // bytes of a text or number leaf, bit width of a bit-field leaf
+    uint16_t Length = 2;  // bytes of a text or number leaf, bit width of a bit-field leaf
     uint16_t BitPosition = 0;
     const WebItemStep* Leaf = nullptr;
-    uint16_t LeafBytes = 0;     // bytes the leaf covers at Address (wholly inside the item's area)
+    uint16_t LeafBytes = 0;  // bytes the leaf covers at Address (wholly inside the item's area)
 };
 
 // 0 done, -1 refused; nothing in locate mode.
@@ -62,7 +62,8 @@ extern const WebItemDescriptor* const g_WebItems[kWebItemSlots];
 int LocateWebItem(unsigned item, const uint16_t* subscripts, unsigned count, WebItemLocation* location);
 
 // The item's text in `output` (not NUL-terminated); its length, 0 when nothing was written.
-unsigned GetWebItemText(unsigned item, const uint16_t* subscripts, unsigned count, char* output, unsigned size);
+unsigned GetWebItemText(unsigned item, const uint16_t* subscripts, unsigned count, char* output,
+                        unsigned size);
 
 // Hooks of the page tokens 'v' and 't'; they deliver nothing.
 unsigned GetVItemText(unsigned number, unsigned width, char* output, unsigned size);

@@ -28,19 +28,29 @@ constinit const std::array<uint8_t, kCardTypeCodes> g_CardTypeColumns = BuildCar
 
 HookObserver g_HookObserver;
 
-uint8_t GetSystemVariant() { return 1; }
+uint8_t GetSystemVariant() {
+    return 1;
+}
 
-uint8_t MapCardTypeToColumn(uint8_t code) { return code < kCardTypeCodes ? g_CardTypeColumns[code] : kNoSlotColumn; }
+uint8_t MapCardTypeToColumn(uint8_t code) {
+    return code < kCardTypeCodes ? g_CardTypeColumns[code] : kNoSlotColumn;
+}
 
-uint8_t GetSlotSubUnit(uint8_t slot) { return slot < kSlots ? g_SlotSubUnits[slot] : 255; }
+uint8_t GetSlotSubUnit(uint8_t slot) {
+    return slot < kSlots ? g_SlotSubUnits[slot] : 255;
+}
 
 uint8_t GetSlotInfoByte(uint8_t slot, uint8_t index) {
     if (slot >= kSlots || index > 3) return 255;
     return g_SlotInfo[slot * 4u + index];
 }
 
-uint8_t CopyPortInfo2(uint8_t* buffer, uint8_t record) { return CopyPortInfoField(buffer, record, 0, 2); }
-uint8_t CopyPortInfo8(uint8_t* buffer, uint8_t record) { return CopyPortInfoField(buffer, record, 3, 8); }
+uint8_t CopyPortInfo2(uint8_t* buffer, uint8_t record) {
+    return CopyPortInfoField(buffer, record, 0, 2);
+}
+uint8_t CopyPortInfo8(uint8_t* buffer, uint8_t record) {
+    return CopyPortInfoField(buffer, record, 3, 8);
+}
 
 int SendPortGroupStatus(uint8_t entry) {
     if (g_HookObserver.SendPortGroupStatus) g_HookObserver.SendPortGroupStatus(entry);

@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr unsigned kSlots = 32;           // slots 0-31
+inline constexpr unsigned kSlots = 32;  // slots 0-31
 inline constexpr uint8_t kNoSlotColumn = 32;
 inline constexpr unsigned kCardTypeCodes = 80;
-inline constexpr unsigned kPortInfoRecords = 34; // records 0-33 of g_PortInfoRecords
+inline constexpr unsigned kPortInfoRecords = 34;  // records 0-33 of g_PortInfoRecords
 
 // Card-type code 0-79 to its slot column; 32 for no column.
 extern const std::array<uint8_t, kCardTypeCodes> g_CardTypeColumns;

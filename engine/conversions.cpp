@@ -14,7 +14,8 @@ DecimalDigits g_DecimalDigits;
 uint16_t ParseNumber4(const char* text) {
     if (text == nullptr || text[0] < '0' || text[0] > '9') return 0xFFFF;
     uint16_t value = 0;
-    for (int i = 0; i < 4 && text[i] >= '0' && text[i] <= '9'; ++i) value = static_cast<uint16_t>(value * 10 + (text[i] - '0'));
+    for (int i = 0; i < 4 && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = static_cast<uint16_t>(value * 10 + (text[i] - '0'));
     return value;
 }
 
@@ -32,11 +33,21 @@ uint8_t SplitDecimalDigits(uint32_t number) {
     return i;
 }
 
-char NibbleToDialChar(uint8_t nibble) { return g_DialCharTable[nibble & 0x0F].DialChar; }
-char HighNibbleToDialChar(uint8_t byte) { return NibbleToDialChar(byte >> 4); }
-char NibbleToHexDigit(uint8_t nibble) { return g_DialCharTable[nibble & 0x0F].Letter; }
-char LowNibbleToHexDigit(uint8_t nibble) { return NibbleToHexDigit(nibble); }
-char HighNibbleToHexDigit(uint8_t byte) { return NibbleToHexDigit(byte >> 4); }
+char NibbleToDialChar(uint8_t nibble) {
+    return g_DialCharTable[nibble & 0x0F].DialChar;
+}
+char HighNibbleToDialChar(uint8_t byte) {
+    return NibbleToDialChar(byte >> 4);
+}
+char NibbleToHexDigit(uint8_t nibble) {
+    return g_DialCharTable[nibble & 0x0F].Letter;
+}
+char LowNibbleToHexDigit(uint8_t nibble) {
+    return NibbleToHexDigit(nibble);
+}
+char HighNibbleToHexDigit(uint8_t byte) {
+    return NibbleToHexDigit(byte >> 4);
+}
 
 uint8_t HexDigitToNibble(char c) {
     for (const DialCharRow& row : g_DialCharTable) {
@@ -45,4 +56,6 @@ uint8_t HexDigitToNibble(char c) {
     return 0;
 }
 
-uint8_t HexDigitToHighNibble(char c) { return static_cast<uint8_t>(HexDigitToNibble(c) << 4); }
+uint8_t HexDigitToHighNibble(char c) {
+    return static_cast<uint8_t>(HexDigitToNibble(c) << 4);
+}

@@ -28,8 +28,8 @@ struct FieldLimit {
 // One row as the handler pages give it: entry type, index and data fields with their digit
 // limits, continuation field, handler slot and the three handler parameters.
 constexpr CommandDescriptor Row(uint8_t entryType, uint8_t indexFields, uint8_t dataFields,
-                                std::initializer_list<FieldLimit> limits, uint8_t continuation,
-                                uint8_t slot, uint8_t kind = 0, uint8_t subIndex = 0, uint8_t mask = 0) {
+                                std::initializer_list<FieldLimit> limits, uint8_t continuation, uint8_t slot,
+                                uint8_t kind = 0, uint8_t subIndex = 0, uint8_t mask = 0) {
     CommandDescriptor d{};
     d.EntryType = entryType;
     d.FieldCounts = static_cast<uint8_t>((indexFields << 4) | dataFields);

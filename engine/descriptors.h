@@ -7,9 +7,9 @@
 #include "engine/terminal.h"
 
 struct CommandDescriptor {
-    uint8_t EntryType;      // 0xFF ends a group
-    uint8_t FieldCounts;    // high nibble index fields, low nibble data fields
-    uint8_t FieldLimits[6]; // per field: high nibble min digits, low nibble max digits (0 = 16)
+    uint8_t EntryType;       // 0xFF ends a group
+    uint8_t FieldCounts;     // high nibble index fields, low nibble data fields
+    uint8_t FieldLimits[6];  // per field: high nibble min digits, low nibble max digits (0 = 16)
     uint8_t Continuation;
     uint8_t HandlerSlot;
     uint8_t Kind;
@@ -40,8 +40,12 @@ extern uint16_t g_CurrentDescriptorRow;
 extern uint8_t g_FourDigitCode;
 
 // Field accessors of a descriptor row.
-inline uint8_t IndexFieldCount(const CommandDescriptor& d) { return d.FieldCounts >> 4; }
-inline uint8_t DataFieldCount(const CommandDescriptor& d) { return d.FieldCounts & 0x0F; }
+inline uint8_t IndexFieldCount(const CommandDescriptor& d) {
+    return d.FieldCounts >> 4;
+}
+inline uint8_t DataFieldCount(const CommandDescriptor& d) {
+    return d.FieldCounts & 0x0F;
+}
 inline uint8_t FieldMinDigits(const CommandDescriptor& d, uint8_t field) {
     return (field >= 1 && field <= 6) ? d.FieldLimits[field - 1] >> 4 : 0;
 }

@@ -44,9 +44,15 @@ constexpr std::array<uint8_t, 256> BuildNameCollation() {
     return t;
 }
 
-bool IsUpper(uint8_t c) { return c >= 'A' && c <= 'Z'; }
-bool IsLetter(uint8_t c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
-uint8_t ToLower(uint8_t c) { return IsUpper(c) ? static_cast<uint8_t>(c + 32) : c; }
+bool IsUpper(uint8_t c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsLetter(uint8_t c) {
+    return IsUpper(c) || (c >= 'a' && c <= 'z');
+}
+uint8_t ToLower(uint8_t c) {
+    return IsUpper(c) ? static_cast<uint8_t>(c + 32) : c;
+}
 
 // -1 a before b, 1 a after b, 0 equal.
 int CompareNames(const uint8_t* a, const uint8_t* b, unsigned length) {
@@ -87,7 +93,9 @@ uint8_t NumberOrder(uint8_t nibble) {
 
 constinit const std::array<uint8_t, 256> g_NameCollation = BuildNameCollation();
 
-uint8_t NameBucket(uint8_t byte) { return g_NameCollation[byte]; }
+uint8_t NameBucket(uint8_t byte) {
+    return g_NameCollation[byte];
+}
 
 uint8_t CompareIndexNames(const uint8_t* a, const uint8_t* b, unsigned length) {
     return CompareNames(a, b, length) < 0 ? 1 : 0;
@@ -127,18 +135,29 @@ struct Directory {
     bool ByName;
 };
 
-Directory NameDirectory() { return {g_NameDirectory, &g_NameDirectoryHead[0], true}; }
-Directory NumberDirectory() { return {g_NumberDirectory, &g_NumberDirectoryHead[0], false}; }
+Directory NameDirectory() {
+    return {g_NameDirectory, &g_NameDirectoryHead[0], true};
+}
+Directory NumberDirectory() {
+    return {g_NumberDirectory, &g_NumberDirectoryHead[0], false};
+}
 
-bool IsRow(unsigned r) { return r >= 1 && r <= kDirectoryLastRow; }
-uint16_t& Prev(const Directory& d, unsigned r) { return d.Pairs[2 * r]; }
-uint16_t& Next(const Directory& d, unsigned r) { return d.Pairs[2 * r + 1]; }
+bool IsRow(unsigned r) {
+    return r >= 1 && r <= kDirectoryLastRow;
+}
+uint16_t& Prev(const Directory& d, unsigned r) {
+    return d.Pairs[2 * r];
+}
+uint16_t& Next(const Directory& d, unsigned r) {
+    return d.Pairs[2 * r + 1];
+}
 
 // The row's number as four nibbles, high nibble first, and an end mark.
 std::array<uint8_t, 5> RowNumber(unsigned row) {
-    const uint8_t* n = row <= kPortCount ? Record1<8>(g_PortNumbers, row) : g_Owner6Numbers + 2 * (row - kPortCount - 1);
-    return {static_cast<uint8_t>(n[0] >> 4), static_cast<uint8_t>(n[0] & 0x0F), static_cast<uint8_t>(n[1] >> 4),
-            static_cast<uint8_t>(n[1] & 0x0F), 0};
+    const uint8_t* n =
+        row <= kPortCount ? Record1<8>(g_PortNumbers, row) : g_Owner6Numbers + 2 * (row - kPortCount - 1);
+    return {static_cast<uint8_t>(n[0] >> 4), static_cast<uint8_t>(n[0] & 0x0F),
+            static_cast<uint8_t>(n[1] >> 4), static_cast<uint8_t>(n[1] & 0x0F), 0};
 }
 
 void Unlink(const Directory& d, unsigned row) {
@@ -176,7 +195,8 @@ void InsertAfter(const Directory& d, unsigned row, unsigned cur) {
 bool GoesBefore(const Directory& d, unsigned row, unsigned cur) {
     const auto number = RowNumber(row);
     if (!d.ByName) return CompareDirectoryNumbers(number.data(), RowNumber(cur).data()) == 1;
-    const uint8_t c = CompareDirectoryNames(ExtensionNameRecord(row), ExtensionNameRecord(cur), kDirectoryNameChars);
+    const uint8_t c =
+        CompareDirectoryNames(ExtensionNameRecord(row), ExtensionNameRecord(cur), kDirectoryNameChars);
     return c == 1 || (c == 2 && CompareDirectoryNumbers(number.data(), RowNumber(cur).data()) == 1);
 }
 
@@ -184,8 +204,10 @@ void Resort(const Directory& d, uint16_t row) {
     if (row > kDirectoryLastRow) return;
     if (row == 0) {
         std::fill_n(d.Pairs, 2 * kDirectoryRows, uint16_t{0});
-        if (d.ByName) std::memset(g_NameDirectoryHead, 0, kNameDirectoryHeadBytes);
-        else *d.Head = 0;
+        if (d.ByName)
+            std::memset(g_NameDirectoryHead, 0, kNameDirectoryHeadBytes);
+        else
+            *d.Head = 0;
         return;
     }
     Unlink(d, row);
@@ -212,8 +234,12 @@ void Resort(const Directory& d, uint16_t row) {
 
 }  // namespace
 
-void ResortNameDirectory(uint16_t row) { Resort(NameDirectory(), row); }
-void ResortNumberDirectory(uint16_t row) { Resort(NumberDirectory(), row); }
+void ResortNameDirectory(uint16_t row) {
+    Resort(NameDirectory(), row);
+}
+void ResortNumberDirectory(uint16_t row) {
+    Resort(NumberDirectory(), row);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Number index
@@ -326,11 +352,15 @@ void PlaceInSpeedDialIndex(uint16_t entry, const char* text) {
     const unsigned p = hit.Slot;
     // Insert: slots 1 to p move down by one, the empty slot 0 drops out.
     if (p > 0) {
-        if (lead == 0) std::memmove(&s[0], &s[1], p * sizeof(uint16_t));
-        else if (p >= lead) std::memmove(&s[lead - 1], &s[lead], (p - lead + 1) * sizeof(uint16_t));
+        if (lead == 0)
+            std::memmove(&s[0], &s[1], p * sizeof(uint16_t));
+        else if (p >= lead)
+            std::memmove(&s[lead - 1], &s[lead], (p - lead + 1) * sizeof(uint16_t));
     }
-    if (hit.Outcome == SpeedDialSearch::InsertAfter) s[p] = key;
-    else if (p > 0) s[p - 1] = key;
+    if (hit.Outcome == SpeedDialSearch::InsertAfter)
+        s[p] = key;
+    else if (p > 0)
+        s[p - 1] = key;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,9 +382,15 @@ struct IndexList {
 uint8_t* NameIndexRecord(uint16_t entry) {
     return RecordAt0(g_NameIndexRecords, kNameIndexRecords, kNameIndexRecordSize, entry);
 }
-bool IsKey(unsigned k) { return k >= 1 && k <= kLastKey; }
-const uint8_t* KeyName(unsigned key) { return GetNameIndexEntry(static_cast<uint16_t>(key - 1)); }
-uint16_t& Count(const IndexList& l) { return l.Buckets[kNameIndexBuckets]; }
+bool IsKey(unsigned k) {
+    return k >= 1 && k <= kLastKey;
+}
+const uint8_t* KeyName(unsigned key) {
+    return GetNameIndexEntry(static_cast<uint16_t>(key - 1));
+}
+uint16_t& Count(const IndexList& l) {
+    return l.Buckets[kNameIndexBuckets];
+}
 
 void DropCount(uint16_t& c) {
     if (c > 0) --c;
@@ -504,7 +540,8 @@ void UpdateSpeedDialNameIndex(uint16_t entry) {
 
     const uint8_t subkind = NameIndexRecord(entry)[52] & 0x0F;
     const IndexList kindList{g_NameIndexLinks[0], g_NameKindBuckets[kind - 1], &g_NameKindHeads[kind - 1][0]};
-    const IndexList subkindList{g_NameIndexLinks[1], subkind != 0 ? g_NameSubkindBuckets[kind - 1][subkind - 1] : nullptr,
+    const IndexList subkindList{g_NameIndexLinks[1],
+                                subkind != 0 ? g_NameSubkindBuckets[kind - 1][subkind - 1] : nullptr,
                                 &g_NameKindHeads[kind - 1][subkind]};
     RemoveKey(kindList, key);
     if (subkind != 0) RemoveKey(subkindList, key);

@@ -46,18 +46,32 @@ uint16_t LookupCodeDigits(const char* digits) {
     } else {
         e = 10 * d[2] + d[3];
         switch (d[1]) {
-            case 1: group = 8; break;
-            case 2: group = 9 + d[2] / 2; e -= 20 * (d[2] / 2); break;
-            case 3: group = 14; break;
+            case 1:
+                group = 8;
+                break;
+            case 2:
+                group = 9 + d[2] / 2;
+                e -= 20 * (d[2] / 2);
+                break;
+            case 3:
+                group = 14;
+                break;
             case 4:
-                if (d[2] <= 5) group = 15;
-                else if (d[2] == 8) { group = 16; e -= 80; }
-                else if (d[2] == 9) { group = 17; e -= 90; }
+                if (d[2] <= 5)
+                    group = 15;
+                else if (d[2] == 8) {
+                    group = 16;
+                    e -= 80;
+                } else if (d[2] == 9) {
+                    group = 17;
+                    e -= 90;
+                }
                 break;
             case 5:
                 if (d[2] <= 4) group = 18;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (group < 0 || e >= g_Groups[group].Rows) return g_FinalRow;
@@ -79,16 +93,22 @@ DescriptorGroup GetDescriptorGroup(uint8_t group) {
     return group < kDescriptorGroups ? g_Groups[group] : DescriptorGroup{g_FinalRow, 0};
 }
 
-uint16_t LookupDescriptorRow(const TerminalWork* record) { return LookupCodeDigits(record->DisplayLine); }
+uint16_t LookupDescriptorRow(const TerminalWork* record) {
+    return LookupCodeDigits(record->DisplayLine);
+}
 
 uint16_t LookupDescriptorRowByCode(const char* code) {
     // A text shorter than its code stops at its NUL, which is no digit.
     return LookupCodeDigits(code);
 }
 
-uint8_t IsFourDigitCode(const TerminalWork* record) { return record->DisplayLine[0] == '9' ? 1 : 0; }
+uint8_t IsFourDigitCode(const TerminalWork* record) {
+    return record->DisplayLine[0] == '9' ? 1 : 0;
+}
 
-const CommandDescriptor& CurrentDescriptor() { return g_CommandDescriptors[g_CurrentDescriptorRow]; }
+const CommandDescriptor& CurrentDescriptor() {
+    return g_CommandDescriptors[g_CurrentDescriptorRow];
+}
 
 const CommandDescriptor& DescriptorForRecord(const TerminalWork* record) {
     return g_CommandDescriptors[LookupDescriptorRow(record)];
@@ -97,11 +117,19 @@ const CommandDescriptor& DescriptorForRecord(const TerminalWork* record) {
 std::array<CommandHandler, kHandlerSlots> g_SetHandlers{};
 std::array<CommandHandler, kHandlerSlots> g_ReadHandlers{};
 
-uint8_t DispatchSet(TerminalWork* record) { return Dispatch(record, g_SetHandlers.data()); }
-uint8_t DispatchRead(TerminalWork* record) { return Dispatch(record, g_ReadHandlers.data()); }
+uint8_t DispatchSet(TerminalWork* record) {
+    return Dispatch(record, g_SetHandlers.data());
+}
+uint8_t DispatchRead(TerminalWork* record) {
+    return Dispatch(record, g_ReadHandlers.data());
+}
 
-uint8_t AcceptCommand(TerminalWork*) { return 0; }
-uint8_t RefuseCommand(TerminalWork*) { return 1; }
+uint8_t AcceptCommand(TerminalWork*) {
+    return 0;
+}
+uint8_t RefuseCommand(TerminalWork*) {
+    return 1;
+}
 
 namespace {
 const CommandDescriptor& DescriptorForCode(int code) {
@@ -111,7 +139,9 @@ const CommandDescriptor& DescriptorForCode(int code) {
 }
 }  // namespace
 
-int GetIndexFieldCount(int code) { return IndexFieldCount(DescriptorForCode(code)); }
+int GetIndexFieldCount(int code) {
+    return IndexFieldCount(DescriptorForCode(code));
+}
 
 int GetFieldWidths(int code, int* widths) {
     const CommandDescriptor& d = DescriptorForCode(code);

@@ -9,7 +9,9 @@
 
 namespace {
 
-inline char KeyChar() { return static_cast<char>(g_ProgrammingContext.KeyCode & 0xFF); }
+inline char KeyChar() {
+    return static_cast<char>(g_ProgrammingContext.KeyCode & 0xFF);
+}
 
 // Character before LineLength, NUL on an empty line.
 inline char LastLineChar(const TerminalWork* r) {
@@ -33,10 +35,12 @@ constexpr uint8_t kResetSelectorDigits = 2;
 // Bit 7 of this byte of g_SystemValues55 shows the clear word in letters.
 constexpr uint8_t kClearWordByte = 11;
 constexpr char kClearWordLetters[] = "CLR";
-constexpr char kClearWordKana[] = "\xB8\xD8\xB1";     // half-width katakana, code page 932
+constexpr char kClearWordKana[] = "\xB8\xD8\xB1";  // half-width katakana, code page 932
 constexpr char kResetWordKana[] = "\xD8\xBE\xAF\xC4";
 
-inline bool IsAnswerDigit(char c) { return c == '0' || c == '1'; }
+inline bool IsAnswerDigit(char c) {
+    return c == '0' || c == '1';
+}
 
 }  // namespace
 
@@ -97,7 +101,9 @@ void AskResetConfirmation(TerminalWork* r) {
     r->EntryState = kStateResetAnswer;
 }
 
-void EraseResetSelector(TerminalWork* r) { EraseConfirmStep(r, kStateResetSelector); }
+void EraseResetSelector(TerminalWork* r) {
+    EraseConfirmStep(r, kStateResetSelector);
+}
 
 void EnterConfirmAnswer(TerminalWork* r) {
     const char key = KeyChar();
@@ -115,7 +121,9 @@ void ExecuteConfirmedReset(TerminalWork* r) {
     r->EntryState = kStateIdle;
 }
 
-void EraseConfirmAnswer(TerminalWork* r) { EraseConfirmStep(r, kStateResetAnswer); }
+void EraseConfirmAnswer(TerminalWork* r) {
+    EraseConfirmStep(r, kStateResetAnswer);
+}
 
 // --- Codes 9361, 169 and 838: mode or fields, check, then yes/no ------------------------------
 
@@ -185,9 +193,15 @@ void ExecuteConfirmedEntry(TerminalWork* r) {
     // columns.
     uint8_t from;
     switch (CurrentDescriptor().EntryType) {
-        case 16: from = LineCharAt(r, 7) == '-' ? 10 : 12; break;   // 169: one entry or a range
-        case 17: from = LineCharAt(r, 11) == '-' ? 18 : 15; break;  // 838: a range or one terminal
-        default: from = 7; break;                                   // 9361
+        case 16:
+            from = LineCharAt(r, 7) == '-' ? 10 : 12;
+            break;  // 169: one entry or a range
+        case 17:
+            from = LineCharAt(r, 11) == '-' ? 18 : 15;
+            break;  // 838: a range or one terminal
+        default:
+            from = 7;
+            break;  // 9361
     }
     BlankLineFrom(r, from);
     r->LineLength = static_cast<uint8_t>(from - 1);

@@ -23,12 +23,18 @@ T SumField(const TerminalWork* r, uint8_t col, uint8_t n, Digit digit) {
 uint8_t DialCharCode(char c, bool high, bool dialCode) {
     if (dialCode && c == ' ') return 0;
     switch (c) {
-        case '0': return dialCode ? (high ? 0xA0 : 0x0A) : 0;
-        case '#': return high ? 0xB0 : 0x0B;
-        case 'c': return high ? 0xC0 : 0x0C;
-        case ',': return high ? 0xD0 : 0x0D;
-        case '-': return high ? 0xE0 : 0x0E;
-        case '=': return high ? 0xF0 : 0x0F;
+        case '0':
+            return dialCode ? (high ? 0xA0 : 0x0A) : 0;
+        case '#':
+            return high ? 0xB0 : 0x0B;
+        case 'c':
+            return high ? 0xC0 : 0x0C;
+        case ',':
+            return high ? 0xD0 : 0x0D;
+        case '-':
+            return high ? 0xE0 : 0x0E;
+        case '=':
+            return high ? 0xF0 : 0x0F;
         default: {
             const uint8_t u = static_cast<uint8_t>(c);
             return high ? static_cast<uint8_t>(u << 4) : static_cast<uint8_t>(u - 48);
@@ -80,21 +86,26 @@ void AppendDigits(TerminalWork* r, uint8_t n, const uint8_t* buf, bool highFirst
 }  // namespace
 
 uint8_t ParseByteField(const TerminalWork* r, uint8_t col, uint8_t n, uint8_t lo, uint8_t hi) {
-    const uint8_t s = SumField<uint8_t, uint16_t>(r, col, n, [](char c) { return static_cast<uint8_t>(c - 48); });
+    const uint8_t s =
+        SumField<uint8_t, uint16_t>(r, col, n, [](char c) { return static_cast<uint8_t>(c - 48); });
     return (s < lo || s > hi) ? 255 : s;
 }
 
 uint16_t ParseWordField(const TerminalWork* r, uint8_t col, uint8_t n, uint16_t lo, uint16_t hi) {
-    const uint16_t s = SumField<uint16_t, uint16_t>(r, col, n, [](char c) { return static_cast<uint16_t>(c & 0x0F); });
+    const uint16_t s =
+        SumField<uint16_t, uint16_t>(r, col, n, [](char c) { return static_cast<uint16_t>(c & 0x0F); });
     return (s < lo || s > hi) ? 0xFFFF : s;
 }
 
 uint32_t ParseDwordField(const TerminalWork* r, uint8_t col, uint8_t n, uint32_t lo, uint32_t hi) {
-    const uint32_t s = SumField<uint32_t, uint32_t>(r, col, n, [](char c) { return static_cast<uint32_t>(c & 0x0F); });
+    const uint32_t s =
+        SumField<uint32_t, uint32_t>(r, col, n, [](char c) { return static_cast<uint32_t>(c & 0x0F); });
     return (s < lo || s > hi) ? 0xFFFFFFFFu : s;
 }
 
-char NibbleToHexChar(unsigned v) { return static_cast<char>(v <= 9 ? '0' + v : v + 55); }
+char NibbleToHexChar(unsigned v) {
+    return static_cast<char>(v <= 9 ? '0' + v : v + 55);
+}
 
 uint8_t HexCharToNibble(char c) {
     return static_cast<uint8_t>(c >= '0' && c <= '9' ? c - '0' : static_cast<uint8_t>(c) - 55);
@@ -124,7 +135,9 @@ uint8_t AppendNumber(TerminalWork* r, uint16_t value, uint8_t n, uint8_t base) {
     return AppendNumber32(r, value, n, base);
 }
 
-void ParseDialDigits(const TerminalWork* r, uint8_t n, uint8_t col, uint8_t* buf) { PackDigits(r, n, col, buf, true); }
+void ParseDialDigits(const TerminalWork* r, uint8_t n, uint8_t col, uint8_t* buf) {
+    PackDigits(r, n, col, buf, true);
+}
 void ParseDialDigitsLowFirst(const TerminalWork* r, uint8_t n, uint8_t col, uint8_t* buf) {
     PackDigits(r, n, col, buf, false);
 }
@@ -134,8 +147,12 @@ uint8_t VerifyDialDigits(const TerminalWork* r, uint8_t n, uint8_t col, const ui
 uint8_t VerifyDialDigitsLowFirst(const TerminalWork* r, uint8_t n, uint8_t col, const uint8_t* buf) {
     return VerifyDigits(r, n, col, buf, false);
 }
-void AppendDialDigits(TerminalWork* r, uint8_t n, const uint8_t* buf) { AppendDigits(r, n, buf, true); }
-void AppendDialDigitsLowFirst(TerminalWork* r, uint8_t n, const uint8_t* buf) { AppendDigits(r, n, buf, false); }
+void AppendDialDigits(TerminalWork* r, uint8_t n, const uint8_t* buf) {
+    AppendDigits(r, n, buf, true);
+}
+void AppendDialDigitsLowFirst(TerminalWork* r, uint8_t n, const uint8_t* buf) {
+    AppendDigits(r, n, buf, false);
+}
 
 uint8_t ClearNibbles(uint8_t n, uint8_t* buf) {
     for (unsigned k = 0; k < n / 2u; ++k) buf[k] = 0;
@@ -155,11 +172,13 @@ void AppendNibbleDigits(TerminalWork* r, uint8_t n, const uint8_t* buf) {
 void ParseHexBytes(const TerminalWork* r, uint8_t n, uint8_t col, uint8_t* buf) {
     auto value = [](char c) { return static_cast<uint8_t>(static_cast<uint8_t>(c) <= 64 ? c - 48 : c - 55); };
     for (unsigned k = 0; k < n / 2u; ++k) {
-        buf[k] = static_cast<uint8_t>(value(LineCharAt(r, col + 2 * k)) * 16 + value(LineCharAt(r, col + 2 * k + 1)));
+        buf[k] = static_cast<uint8_t>(value(LineCharAt(r, col + 2 * k)) * 16 +
+                                      value(LineCharAt(r, col + 2 * k + 1)));
     }
     if (n % 2) {
         uint8_t& last = buf[n / 2];
-        last = static_cast<uint8_t>((last & 0x0F) | static_cast<uint8_t>(value(LineCharAt(r, col + n - 1)) << 4));
+        last = static_cast<uint8_t>((last & 0x0F) |
+                                    static_cast<uint8_t>(value(LineCharAt(r, col + n - 1)) << 4));
     }
 }
 
@@ -180,7 +199,8 @@ void ParseDigitPair(const TerminalWork* r, uint8_t col, uint8_t* byte) {
 }
 
 uint8_t VerifyDigitPair(const TerminalWork* r, uint8_t col, uint8_t byte) {
-    return (kPairNibbleChars[byte >> 4] == LineCharAt(r, col) && kPairNibbleChars[byte & 0x0F] == LineCharAt(r, col + 1))
+    return (kPairNibbleChars[byte >> 4] == LineCharAt(r, col) &&
+            kPairNibbleChars[byte & 0x0F] == LineCharAt(r, col + 1))
                ? 0
                : 2;
 }

@@ -5,10 +5,14 @@
 
 namespace {
 
-inline char KeyChar() { return static_cast<char>(g_ProgrammingContext.KeyCode & 0xFF); }
+inline char KeyChar() {
+    return static_cast<char>(g_ProgrammingContext.KeyCode & 0xFF);
+}
 
 // Room for a digit and the separator that may follow it.
-inline bool RoomForDigit(const TerminalWork* r) { return r->LineLength + 2 <= kLineMaxChars; }
+inline bool RoomForDigit(const TerminalWork* r) {
+    return r->LineLength + 2 <= kLineMaxChars;
+}
 
 void RestartAfterValue(TerminalWork* r) {
     if (!r->ValueShown) return;
@@ -56,7 +60,9 @@ void EnterCodeDigit(TerminalWork* r) {
     }
 }
 
-void EraseCodeDigit(TerminalWork* r) { EraseLastColumn(r); }
+void EraseCodeDigit(TerminalWork* r) {
+    EraseLastColumn(r);
+}
 
 void EnterLongCodeDigit(TerminalWork* r) {
     AppendLineChar(r, KeyChar());
@@ -112,7 +118,9 @@ bool EraseFieldKey(TerminalWork* r) {
     return false;
 }
 
-void EraseIndexDigit(TerminalWork* r) { EraseFieldKey(r); }
+void EraseIndexDigit(TerminalWork* r) {
+    EraseFieldKey(r);
+}
 
 void EnterDataDigit(TerminalWork* r) {
     RestartAfterValue(r);
@@ -180,29 +188,33 @@ void ReopenLastDataField(TerminalWork* r) {
 }  // namespace
 
 const KeyStateHandler g_KeyStateTable[kKeyStateRows][kKeyClasses] = {
-    ROW_IGNORED,                                                                     // 0x00
-    ROW(EnterCodeDigit, IgnoreKey, IgnoreKey, EraseCodeDigit),                       // 0x10
-    ROW(EnterLongCodeDigit, IgnoreKey, IgnoreKey, EraseLongCodeDigit),               // 0x11
-    ROW(EnterIndexDigit, EndIndexField, IgnoreKey, EraseIndexDigit),                 // 0x20
-    ROW(EnterDataDigit, StoreOrReadEntry, EnterDataHexDigit, EraseDataDigit),        // 0x30
-    ROW(IgnoreKey, StoreCompleteEntry, IgnoreKey, ReopenLastDataField),              // 0x31
-    ROW_IGNORED, ROW_IGNORED, ROW_IGNORED,                                           // 0x40-0x42
-    MONITOR_ROW(EnterMemoryAddressDigit, IgnoreKey, IgnoreKey, IgnoreKey),           // 0x50
-    MONITOR_ROW(EnterMemoryAddressRest, IgnoreKey, IgnoreKey, IgnoreKey),            // 0x51
+    ROW_IGNORED,                                                               // 0x00
+    ROW(EnterCodeDigit, IgnoreKey, IgnoreKey, EraseCodeDigit),                 // 0x10
+    ROW(EnterLongCodeDigit, IgnoreKey, IgnoreKey, EraseLongCodeDigit),         // 0x11
+    ROW(EnterIndexDigit, EndIndexField, IgnoreKey, EraseIndexDigit),           // 0x20
+    ROW(EnterDataDigit, StoreOrReadEntry, EnterDataHexDigit, EraseDataDigit),  // 0x30
+    ROW(IgnoreKey, StoreCompleteEntry, IgnoreKey, ReopenLastDataField),        // 0x31
+    ROW_IGNORED,
+    ROW_IGNORED,
+    ROW_IGNORED,                                                                               // 0x40-0x42
+    MONITOR_ROW(EnterMemoryAddressDigit, IgnoreKey, IgnoreKey, IgnoreKey),                     // 0x50
+    MONITOR_ROW(EnterMemoryAddressRest, IgnoreKey, IgnoreKey, IgnoreKey),                      // 0x51
     MONITOR_ROW(StartMemoryByteEntry, IgnoreKey, ShowNextMemoryByte, ShowPreviousMemoryByte),  // 0x52
     MONITOR_ROW(EnterMemoryByteDigit, IgnoreKey, ShowNextMemoryByte, ShowPreviousMemoryByte),  // 0x53
     MONITOR_ROW(IgnoreKey, WriteMemoryByte, ShowNextMemoryByte, ShowPreviousMemoryByte),       // 0x54
-    ROW_IGNORED, ROW_IGNORED, ROW_IGNORED,                                           // 0x60-0x62
-    ROW(EnterResetSelector, IgnoreKey, IgnoreKey, EraseDataDigit),                   // 0x70
-    ROW(IgnoreKey, AskResetConfirmation, IgnoreKey, EraseResetSelector),             // 0x71
-    ROW(EnterConfirmAnswer, IgnoreKey, IgnoreKey, IgnoreKey),                        // 0x72
-    ROW(IgnoreKey, ExecuteConfirmedReset, IgnoreKey, EraseConfirmAnswer),            // 0x73
-    ROW_IGNORED,                                                                     // 0x80
-    ROW(IgnoreKey, ReadCodeWithoutFields, IgnoreKey, EraseCodeWithoutFields),        // 0x90
-    ROW(EnterModeDigit, ReadModeEntry, IgnoreKey, IgnoreKey),                        // 0xA0
-    ROW(IgnoreKey, AskExecuteConfirmation, IgnoreKey, IgnoreKey),                    // 0xA1
-    ROW(EnterExecuteAnswer, IgnoreKey, IgnoreKey, IgnoreKey),                        // 0xA2
-    ROW(IgnoreKey, ExecuteConfirmedEntry, IgnoreKey, IgnoreKey),                     // 0xA3
+    ROW_IGNORED,
+    ROW_IGNORED,
+    ROW_IGNORED,                                                               // 0x60-0x62
+    ROW(EnterResetSelector, IgnoreKey, IgnoreKey, EraseDataDigit),             // 0x70
+    ROW(IgnoreKey, AskResetConfirmation, IgnoreKey, EraseResetSelector),       // 0x71
+    ROW(EnterConfirmAnswer, IgnoreKey, IgnoreKey, IgnoreKey),                  // 0x72
+    ROW(IgnoreKey, ExecuteConfirmedReset, IgnoreKey, EraseConfirmAnswer),      // 0x73
+    ROW_IGNORED,                                                               // 0x80
+    ROW(IgnoreKey, ReadCodeWithoutFields, IgnoreKey, EraseCodeWithoutFields),  // 0x90
+    ROW(EnterModeDigit, ReadModeEntry, IgnoreKey, IgnoreKey),                  // 0xA0
+    ROW(IgnoreKey, AskExecuteConfirmation, IgnoreKey, IgnoreKey),              // 0xA1
+    ROW(EnterExecuteAnswer, IgnoreKey, IgnoreKey, IgnoreKey),                  // 0xA2
+    ROW(IgnoreKey, ExecuteConfirmedEntry, IgnoreKey, IgnoreKey),               // 0xA3
 };
 
 #undef ROW
@@ -212,18 +224,30 @@ const KeyStateHandler g_KeyStateTable[kKeyStateRows][kKeyClasses] = {
 uint8_t GetStateRow(uint8_t s) {
     const uint8_t low = s & 0x0F;
     switch (s >> 4) {
-        case 0x0: return 0;
-        case 0x1: return low <= 1 ? s - 15 : 0;
-        case 0x2: return low == 0 ? s - 29 : 0;
-        case 0x3: return low <= 1 ? s - 44 : 0;
-        case 0x4: return low <= 2 ? s - 58 : 0;
-        case 0x5: return low <= 4 ? s - 71 : 0;
-        case 0x6: return low <= 2 ? s - 82 : 0;
-        case 0x7: return low <= 3 ? s - 95 : 0;
-        case 0x8: return low == 0 ? s - 107 : 0;
-        case 0x9: return low == 0 ? s - 122 : 0;
-        case 0xA: return low <= 3 ? s - 137 : 0;
-        default: return 0;  // a state without a row is idle
+        case 0x0:
+            return 0;
+        case 0x1:
+            return low <= 1 ? s - 15 : 0;
+        case 0x2:
+            return low == 0 ? s - 29 : 0;
+        case 0x3:
+            return low <= 1 ? s - 44 : 0;
+        case 0x4:
+            return low <= 2 ? s - 58 : 0;
+        case 0x5:
+            return low <= 4 ? s - 71 : 0;
+        case 0x6:
+            return low <= 2 ? s - 82 : 0;
+        case 0x7:
+            return low <= 3 ? s - 95 : 0;
+        case 0x8:
+            return low == 0 ? s - 107 : 0;
+        case 0x9:
+            return low == 0 ? s - 122 : 0;
+        case 0xA:
+            return low <= 3 ? s - 137 : 0;
+        default:
+            return 0;  // a state without a row is idle
     }
 }
 
@@ -309,15 +333,24 @@ uint8_t ChooseEntryState(TerminalWork* r) {
             if (DataFieldCount(d) == 0) return kStateNoFields;
             r->RestartColumn = r->LineLength;
             return kStateData;
-        case 1: return kStateResetSelector;
+        case 1:
+            return kStateResetSelector;
         case 3:
-        case 4: r->RestartColumn = r->LineLength; return kStateMemoryAddress;
-        case 15: return kStateModeDigit;
-        case 2: return 0x40;
-        case 5: return 0x60;
-        case 6: return 0x80;
-        case 8: return kStateDataComplete;
-        default: return kStateIdle;
+        case 4:
+            r->RestartColumn = r->LineLength;
+            return kStateMemoryAddress;
+        case 15:
+            return kStateModeDigit;
+        case 2:
+            return 0x40;
+        case 5:
+            return 0x60;
+        case 6:
+            return 0x80;
+        case 8:
+            return kStateDataComplete;
+        default:
+            return kStateIdle;
     }
 }
 
@@ -366,7 +399,8 @@ void FinishStore(TerminalWork* r) {
 }
 
 void EraseDataDigit(TerminalWork* r) {
-    if (EraseFieldKey(r) && r->FieldNumber == IndexFieldCount(DescriptorForRecord(r))) r->EntryState = kStateIndex;
+    if (EraseFieldKey(r) && r->FieldNumber == IndexFieldCount(DescriptorForRecord(r)))
+        r->EntryState = kStateIndex;
 }
 
 bool EraseLastColumn(TerminalWork* r) {

@@ -3,10 +3,10 @@
 #include "engine/memory_monitor.h"
 
 #include "engine/descriptors.h"
+#include "engine/entry_paths.h"
 #include "engine/field_codecs.h"
 #include "engine/image.h"
 #include "engine/key_entry.h"
-#include "engine/entry_paths.h"
 
 uint8_t g_MemoryMonitorArea[kMemoryMonitorSize];
 
@@ -24,11 +24,17 @@ constexpr uint8_t kByteColumn = 9;      // the byte shown
 constexpr uint8_t kNewByteColumn = 12;  // the new byte typed (code 024)
 constexpr uint8_t kMonitorColumns = 14;
 
-inline char KeyChar() { return static_cast<char>(g_ProgrammingContext.KeyCode & 0xFF); }
+inline char KeyChar() {
+    return static_cast<char>(g_ProgrammingContext.KeyCode & 0xFF);
+}
 
-inline bool IsHexChar(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+inline bool IsHexChar(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
-inline bool IsWritingMonitor(const TerminalWork* r) { return DescriptorForRecord(r).EntryType == 4; }
+inline bool IsWritingMonitor(const TerminalWork* r) {
+    return DescriptorForRecord(r).EntryType == 4;
+}
 
 inline uint8_t Column(const TerminalWork* r, uint8_t offset) {
     return static_cast<uint8_t>(r->RestartColumn + offset);
@@ -50,7 +56,9 @@ bool IsMaintenanceTerminal(uint8_t terminal) {
            terminal == g_SystemValues3[kMaintenanceTerminalByte2];
 }
 
-inline uint8_t& MonitorByte(uint32_t address) { return g_MemoryMonitorArea[address - kMemoryMonitorBase]; }
+inline uint8_t& MonitorByte(uint32_t address) {
+    return g_MemoryMonitorArea[address - kMemoryMonitorBase];
+}
 
 void AppendHexByte(TerminalWork* r, uint8_t b) {
     AppendLineChar(r, NibbleToHexChar(b >> 4));
@@ -143,8 +151,12 @@ void WriteMemoryByte(TerminalWork* r) {
     ShowMonitorByte(r, address);
 }
 
-void ShowNextMemoryByte(TerminalWork* r) { StepMonitorAddress(r, 1); }
-void ShowPreviousMemoryByte(TerminalWork* r) { StepMonitorAddress(r, -1); }
+void ShowNextMemoryByte(TerminalWork* r) {
+    StepMonitorAddress(r, 1);
+}
+void ShowPreviousMemoryByte(TerminalWork* r) {
+    StepMonitorAddress(r, -1);
+}
 
 void ClearMemoryAddress(TerminalWork* r) {
     r->LineLength = r->RestartColumn;

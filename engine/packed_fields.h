@@ -21,9 +21,13 @@ inline uint8_t GetField(uint8_t byte) {
 }
 }  // namespace packed_detail
 
-#define PACKED_FIELD(name, shift, width)                                                          \
-    inline void Set##name(uint8_t value, uint8_t* byte) { packed_detail::SetField<shift, width>(value, byte); } \
-    inline uint8_t Get##name(uint8_t byte) { return packed_detail::GetField<shift, width>(byte); }
+#define PACKED_FIELD(name, shift, width)                    \
+    inline void Set##name(uint8_t value, uint8_t* byte) {   \
+        packed_detail::SetField<shift, width>(value, byte); \
+    }                                                       \
+    inline uint8_t Get##name(uint8_t byte) {                \
+        return packed_detail::GetField<shift, width>(byte); \
+    }
 
 PACKED_FIELD(Bits76, 6, 2)
 PACKED_FIELD(Bits65, 5, 2)
@@ -41,20 +45,32 @@ PACKED_FIELD(Bits210, 0, 3)
 inline void SetHighNibble(uint8_t value, uint8_t* byte) {
     *byte = static_cast<uint8_t>((*byte & 0x0F) | ((value & 0x0F) << 4));
 }
-inline uint8_t GetHighNibble(uint8_t byte) { return byte >> 4; }
+inline uint8_t GetHighNibble(uint8_t byte) {
+    return byte >> 4;
+}
 // The value is OR-ed in unmasked: its upper bits also set bits of the high nibble.
-inline void SetLowNibble(uint8_t value, uint8_t* byte) { *byte = static_cast<uint8_t>((*byte & 0xF0) | value); }
-inline uint8_t GetLowNibble(uint8_t byte) { return byte & 0x0F; }
+inline void SetLowNibble(uint8_t value, uint8_t* byte) {
+    *byte = static_cast<uint8_t>((*byte & 0xF0) | value);
+}
+inline uint8_t GetLowNibble(uint8_t byte) {
+    return byte & 0x0F;
+}
 
-inline void SetByte(uint8_t value, uint8_t* byte) { *byte = value; }
-inline uint8_t GetByte(const uint8_t* byte) { return *byte; }
+inline void SetByte(uint8_t value, uint8_t* byte) {
+    *byte = value;
+}
+inline uint8_t GetByte(const uint8_t* byte) {
+    return *byte;
+}
 
 // 16- and 32-bit values are held least significant byte first.
 inline void SetWord(uint16_t value, uint8_t* bytes) {
     bytes[0] = static_cast<uint8_t>(value);
     bytes[1] = static_cast<uint8_t>(value >> 8);
 }
-inline uint16_t GetWord(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+inline uint16_t GetWord(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
 inline void SetDword(uint32_t value, uint8_t* bytes) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
@@ -81,20 +97,28 @@ inline uint8_t GetOneHot(uint8_t byte) {
 // A value other than 0 or 1 changes nothing.
 inline void SetBitInBytes(uint8_t bit, uint8_t value, uint8_t* bytes) {
     const uint8_t m = static_cast<uint8_t>(1u << (bit % 8));
-    if (value == 1) bytes[bit / 8] |= m;
-    else if (value == 0) bytes[bit / 8] &= static_cast<uint8_t>(~m);
+    if (value == 1)
+        bytes[bit / 8] |= m;
+    else if (value == 0)
+        bytes[bit / 8] &= static_cast<uint8_t>(~m);
 }
-inline uint8_t GetBitInBytes(uint8_t bit, const uint8_t* bytes) { return (bytes[bit / 8] >> (bit % 8)) & 1; }
+inline uint8_t GetBitInBytes(uint8_t bit, const uint8_t* bytes) {
+    return (bytes[bit / 8] >> (bit % 8)) & 1;
+}
 inline uint8_t VerifyBitInBytes(uint8_t bit, uint8_t value, const uint8_t* bytes) {
     return GetBitInBytes(bit, bytes) == value ? 0 : 2;
 }
 
 inline void SetBitInWords(uint8_t bit, uint8_t value, uint16_t* words) {
     const uint16_t m = static_cast<uint16_t>(1u << (bit % 16));
-    if (value == 1) words[bit / 16] |= m;
-    else if (value == 0) words[bit / 16] &= static_cast<uint16_t>(~m);
+    if (value == 1)
+        words[bit / 16] |= m;
+    else if (value == 0)
+        words[bit / 16] &= static_cast<uint16_t>(~m);
 }
-inline uint8_t GetBitInWords(uint8_t bit, const uint16_t* words) { return (words[bit / 16] >> (bit % 16)) & 1; }
+inline uint8_t GetBitInWords(uint8_t bit, const uint16_t* words) {
+    return (words[bit / 16] >> (bit % 16)) & 1;
+}
 inline uint8_t VerifyBitInWords(uint8_t bit, uint8_t value, const uint16_t* words) {
     return GetBitInWords(bit, words) == value ? 0 : 2;
 }

@@ -1,7 +1,7 @@
 #include "engine/references.h"
 
-#include "engine/directories.h"
 #include "engine/card_slots.h"
+#include "engine/directories.h"
 #include "engine/image.h"
 #include "engine/packed_fields.h"
 #include "engine/terminal_numbers.h"
@@ -12,9 +12,9 @@ namespace {
 enum class NumberTable { Plan, PlanTail, Owner7, Owner8, Ports, Records, Owner6, Owner161 };
 
 struct NumberTableView {
-    uint8_t* Base;      // entry `First`
+    uint8_t* Base;  // entry `First`
     unsigned Stride;
-    unsigned First;     // number of the first entry
+    unsigned First;  // number of the first entry
     unsigned Count;
     bool TwoBytes;
 };
@@ -27,16 +27,23 @@ constexpr unsigned kOwner6Directory = 16;  // owners 601-616 are directory rows 
 
 NumberTableView View(NumberTable t) {
     switch (t) {
-        case NumberTable::Plan: return {g_NumberPlan, 1, 0, kNumberPlanEntries, false};
-        case NumberTable::PlanTail: return {g_NumberPlanTail, 1, 0, sizeof g_NumberPlanTail, false};
-        case NumberTable::Owner7: return {g_Owner7Numbers, 1, 0, kOwner7Entries, false};
-        case NumberTable::Owner8: return {g_Owner8Numbers, 1, 0, sizeof g_Owner8Numbers, false};
-        case NumberTable::Ports: return {g_PortNumbers, 8, 1, kPortCount, true};
+        case NumberTable::Plan:
+            return {g_NumberPlan, 1, 0, kNumberPlanEntries, false};
+        case NumberTable::PlanTail:
+            return {g_NumberPlanTail, 1, 0, sizeof g_NumberPlanTail, false};
+        case NumberTable::Owner7:
+            return {g_Owner7Numbers, 1, 0, kOwner7Entries, false};
+        case NumberTable::Owner8:
+            return {g_Owner8Numbers, 1, 0, sizeof g_Owner8Numbers, false};
+        case NumberTable::Ports:
+            return {g_PortNumbers, 8, 1, kPortCount, true};
         case NumberTable::Records:
             return {g_PortNumberRecords + (kFurtherRecordFirst - 1) * 10, 10, kFurtherRecordFirst,
                     kFurtherRecordLast - kFurtherRecordFirst + 1, true};
-        case NumberTable::Owner6: return {g_Owner6Numbers, 2, 1, kOwner6NumbersBytes / 2, true};
-        case NumberTable::Owner161: return {g_Owner161Number, 2, 0, 1, true};
+        case NumberTable::Owner6:
+            return {g_Owner6Numbers, 2, 1, kOwner6NumbersBytes / 2, true};
+        case NumberTable::Owner161:
+            return {g_Owner161Number, 2, 0, 1, true};
     }
     return {nullptr, 0, 0, 0, false};
 }
@@ -51,11 +58,14 @@ void ClearEntry(NumberTable t, uint8_t* e, unsigned number) {
             NotifyHardware(static_cast<uint16_t>(number));
             ResortNumberDirectory(static_cast<uint16_t>(number));
             break;
-        case NumberTable::Records: NotifyHardware(static_cast<uint16_t>(number)); break;
+        case NumberTable::Records:
+            NotifyHardware(static_cast<uint16_t>(number));
+            break;
         case NumberTable::Owner6:
             if (number <= kOwner6Directory) ResortNumberDirectory(static_cast<uint16_t>(kPortCount + number));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -87,8 +97,8 @@ void ClearUnitReferences(uint8_t first, uint8_t rest, uint8_t n, uint8_t mode) {
             ClearMatching(NumberTable::PlanTail, sameFirstDigit);
         }
         if (owners) {
-            for (NumberTable t : {NumberTable::Owner7, NumberTable::Owner6, NumberTable::Owner161, NumberTable::Ports,
-                                  NumberTable::Records, NumberTable::Owner8}) {
+            for (NumberTable t : {NumberTable::Owner7, NumberTable::Owner6, NumberTable::Owner161,
+                                  NumberTable::Ports, NumberTable::Records, NumberTable::Owner8}) {
                 ClearMatching(t, sameFirstDigit);
             }
         }
@@ -159,7 +169,8 @@ uint8_t IsPairUsedByOtherTerminal(uint8_t port, uint8_t low1, uint8_t low0) {
         const unsigned d = i <= 56 ? i : i - 4;
         if (d == port) continue;
         const uint8_t* r = Record1<8>(g_Port104Records, d);
-        if ((r[1] & 0x1F) == (low1 & 0x1F) && (r[0] & 0x1F) == low0 && Record1<8>(g_Port104Marks, d)[0] != 99) {
+        if ((r[1] & 0x1F) == (low1 & 0x1F) && (r[0] & 0x1F) == low0 &&
+            Record1<8>(g_Port104Marks, d)[0] != 99) {
             return 1;
         }
     }
@@ -171,15 +182,17 @@ namespace {
 bool SameAddress(const uint8_t* stored, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return stored[0] == a && stored[1] == b && stored[2] == c && stored[3] == d;
 }
-bool IsUnset(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return (a | b | c | d) == 0; }
+bool IsUnset(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return (a | b | c | d) == 0;
+}
 
 // A check that never matches the new address 0.0.0.0.
 uint8_t MatchSet(const uint8_t* stored, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return !IsUnset(a, b, c, d) && SameAddress(stored, a, b, c, d) ? 1 : 0;
 }
 
-uint8_t MatchAnyOf(const uint8_t* table, unsigned count, unsigned stride, int skip, uint8_t a, uint8_t b, uint8_t c,
-                   uint8_t d) {
+uint8_t MatchAnyOf(const uint8_t* table, unsigned count, unsigned stride, int skip, uint8_t a, uint8_t b,
+                   uint8_t c, uint8_t d) {
     if (IsUnset(a, b, c, d)) return 0;
     for (unsigned i = 0; i < count; ++i) {
         if (static_cast<int>(i) != skip && SameAddress(table + i * stride, a, b, c, d)) return 1;
@@ -198,23 +211,39 @@ uint8_t IsAddress9400Entry0(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
 uint8_t IsAddress9400Entry2(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return SameAddress(g_LanAddresses + 8, a, b, c, d) ? 1 : 0;
 }
-uint8_t IsAddress9400Entry3(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return MatchSet(g_LanAddresses + 12, a, b, c, d); }
-uint8_t IsAddress9400Entry4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return MatchSet(g_LanAddresses + 16, a, b, c, d); }
+uint8_t IsAddress9400Entry3(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return MatchSet(g_LanAddresses + 12, a, b, c, d);
+}
+uint8_t IsAddress9400Entry4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return MatchSet(g_LanAddresses + 16, a, b, c, d);
+}
 uint8_t IsAddressOfAnyPort(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return MatchAnyOf(g_PortIpTable, kPortCount, 8, -1, a, b, c, d);
 }
-uint8_t IsAddress9406(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return MatchSet(g_Address9406, a, b, c, d); }
+uint8_t IsAddress9406(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return MatchSet(g_Address9406, a, b, c, d);
+}
 uint8_t IsAddressOf9420Entry(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return MatchAnyOf(g_ItemAddressTable, kItemAddresses, 4, -1, a, b, c, d);
 }
 uint8_t IsAddressOfOther9420Entry(uint8_t position, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return MatchAnyOf(g_ItemAddressTable, kItemAddresses, 4, position, a, b, c, d);
 }
-uint8_t IsAddress9428Entry0(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return MatchSet(g_LanAddressesB + 0, a, b, c, d); }
-uint8_t IsAddress9428Entry2(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return MatchSet(g_LanAddressesB + 8, a, b, c, d); }
-uint8_t IsAddress9428Entry3(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return MatchSet(g_LanAddressesB + 12, a, b, c, d); }
-uint8_t IsAddress9428Entry4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return MatchSet(g_LanAddressesB + 16, a, b, c, d); }
-uint8_t IsAddress9430(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return MatchSet(g_Address9430, a, b, c, d); }
+uint8_t IsAddress9428Entry0(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return MatchSet(g_LanAddressesB + 0, a, b, c, d);
+}
+uint8_t IsAddress9428Entry2(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return MatchSet(g_LanAddressesB + 8, a, b, c, d);
+}
+uint8_t IsAddress9428Entry3(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return MatchSet(g_LanAddressesB + 12, a, b, c, d);
+}
+uint8_t IsAddress9428Entry4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return MatchSet(g_LanAddressesB + 16, a, b, c, d);
+}
+uint8_t IsAddress9430(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return MatchSet(g_Address9430, a, b, c, d);
+}
 
 void NotifyHardware(uint16_t port) {
     if (g_HookObserver.NotifyHardware) g_HookObserver.NotifyHardware(port);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/key_labels.h"
 #include "engine/image.h"
+#include "engine/key_labels.h"
 
 const KeyPositionRow g_KeyPositionTable[37] = {
     {0x00, 0x00, 0x00, 0x00}, {0x14, 0x01, 0x01, 0x80}, {0x15, 0x02, 0x02, 0x81}, {0x16, 0x03, 0x03, 0x82},
@@ -19,10 +19,11 @@ const KeyPositionRow g_KeyPositionTable[37] = {
 };
 
 const KeyDigitRow g_KeyDigitTable[24] = {
-    {0x00, '0', ' '}, {0x01, '1', '1'}, {0x02, '2', '2'}, {0x03, '3', '3'}, {0x04, '4', '4'}, {0x05, '5', '5'},
-    {0x06, '6', '6'}, {0x07, '7', '7'}, {0x08, '8', '8'}, {0x09, '9', '9'}, {0x0A, 'A', '0'}, {0x0B, 'B', '*'},
-    {0x0C, 'C', '#'}, {0x0D, 'D', 'P'}, {0x0E, 'E', '-'}, {0x0F, 'F', 'M'}, {0x10, 'G', 'G'}, {0x0D, 'D', 'P'},
-    {0x0E, 'E', '-'}, {0x0F, 'F', 'M'}, {0x11, 'H', 'H'}, {0x12, 'I', 'I'}, {0x13, 'J', 'J'}, {0x14, 'K', 'K'},
+    {0x00, '0', ' '}, {0x01, '1', '1'}, {0x02, '2', '2'}, {0x03, '3', '3'}, {0x04, '4', '4'},
+    {0x05, '5', '5'}, {0x06, '6', '6'}, {0x07, '7', '7'}, {0x08, '8', '8'}, {0x09, '9', '9'},
+    {0x0A, 'A', '0'}, {0x0B, 'B', '*'}, {0x0C, 'C', '#'}, {0x0D, 'D', 'P'}, {0x0E, 'E', '-'},
+    {0x0F, 'F', 'M'}, {0x10, 'G', 'G'}, {0x0D, 'D', 'P'}, {0x0E, 'E', '-'}, {0x0F, 'F', 'M'},
+    {0x11, 'H', 'H'}, {0x12, 'I', 'I'}, {0x13, 'J', 'J'}, {0x14, 'K', 'K'},
 };
 
 namespace {
@@ -38,11 +39,15 @@ uint8_t* KeyEntry(uint8_t station, uint8_t key) {
     return record + 2 * (key - 1);
 }
 
-unsigned BcdValue(uint8_t b) { return (b >> 4) * 10u + (b & 0x0F); }
+unsigned BcdValue(uint8_t b) {
+    return (b >> 4) * 10u + (b & 0x0F);
+}
 
 }  // namespace
 
-uint8_t ToBcdByte(uint8_t value) { return static_cast<uint8_t>(((value / 10) << 4) | (value % 10)); }
+uint8_t ToBcdByte(uint8_t value) {
+    return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
+}
 
 void ApplyDefaultKeyAssignments() {
     for (unsigned s = 1; s <= kStationKeyRecords; ++s) {
@@ -71,10 +76,17 @@ void ClearStationKey(uint8_t station, uint8_t key) {
 
     // Three keys also own a fixed byte of the record, which the function map shares.
     switch (g_KeyPositionTable[key].Class) {
-        case 12: record[149] = 0; break;
-        case 15: record[150] = 0; break;
-        case 13: record[151] = 0; break;
-        default: break;
+        case 12:
+            record[149] = 0;
+            break;
+        case 15:
+            record[150] = 0;
+            break;
+        case 13:
+            record[151] = 0;
+            break;
+        default:
+            break;
     }
 
     // The 700 series (0x7C) leaves the map alone; 0x1C 01-07 is the older form of 920-926.
@@ -120,7 +132,9 @@ uint8_t KeyDigitCharToCode(char c) {
     return 0;
 }
 
-uint8_t KeyDigitCharToHighNibble(char c) { return static_cast<uint8_t>((KeyDigitCharToCode(c) & 0x0F) << 4); }
+uint8_t KeyDigitCharToHighNibble(char c) {
+    return static_cast<uint8_t>((KeyDigitCharToCode(c) & 0x0F) << 4);
+}
 
 char KeyDigitCodeToChar(uint8_t code) {
     for (const KeyDigitRow& row : g_KeyDigitTable) {
@@ -129,4 +143,6 @@ char KeyDigitCodeToChar(uint8_t code) {
     return ' ';
 }
 
-uint8_t ConvertStationNumber(uint16_t station) { return StationToKeyIndex(station); }
+uint8_t ConvertStationNumber(uint16_t station) {
+    return StationToKeyIndex(station);
+}

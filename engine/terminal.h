@@ -6,12 +6,12 @@
 
 // Display line: 27 entry columns; a value shown by a READ handler may run on to 48 characters.
 inline constexpr uint8_t kEntryColumns = 27;
-inline constexpr uint8_t kLineMaxChars = 48;     // columns 0-47
-inline constexpr uint8_t kLineStorage = 52;      // 48 characters, NUL and a margin
+inline constexpr uint8_t kLineMaxChars = 48;  // columns 0-47
+inline constexpr uint8_t kLineStorage = 52;   // 48 characters, NUL and a margin
 
-inline constexpr uint8_t kTerminalRecords = 255;  // records 1-255
-inline constexpr uint8_t kCommandTerminal = 1;    // form posts, file replays, walkers
-inline constexpr uint8_t kPageReadTerminal = 249; // page reads of the web-setting server
+inline constexpr uint8_t kTerminalRecords = 255;   // records 1-255
+inline constexpr uint8_t kCommandTerminal = 1;     // form posts, file replays, walkers
+inline constexpr uint8_t kPageReadTerminal = 249;  // page reads of the web-setting server
 inline constexpr uint8_t kHandlerScratchTerminal = 252;
 
 // Key codes besides the characters.
@@ -21,7 +21,7 @@ inline constexpr uint16_t kKeyPrevious = 0xB03A;
 inline constexpr uint16_t kKeyClear = 0xB056;
 
 struct TerminalWork {
-    uint8_t PortState[28];          // bytes 0-27: per-port state, not used by key entry
+    uint8_t PortState[28];  // bytes 0-27: per-port state, not used by key entry
     uint8_t EntryState;
     uint8_t ReadAgainFlags1;
     uint8_t FirstVisibleColumn;
@@ -36,26 +36,26 @@ struct TerminalWork {
 
 // Byte layout of the key message; other Parts address its bytes by number.
 struct ProgrammingContext {
-    uint8_t KeyMessage[3];          // 0-2: key character and two zero bytes
-    uint8_t TerminalNumber;         // 3
-    uint8_t Reserved4[36];          // 4-39
-    uint16_t KeyCode;               // 40-41
-    uint16_t KeyExtra;              // 42-43
-    uint8_t KeyExtra2[2];           // 44-45
-    uint8_t OriginTerminal;         // 46
-    uint8_t Reserved47;             // 47
-    uint16_t KeyTaken;              // 48-49
-    uint8_t EntryResult;            // 50
-    uint8_t Reserved51[9];          // 51-59
-    uint8_t RequestStation;         // 60: first port of a key request
-    uint8_t RequestLastStation;     // 61
-    uint8_t Reserved62[16];         // 62-77
-    uint8_t RequestKey;             // 78
-    uint8_t Reserved79;             // 79
-    uint16_t RequestCode;           // 80-81
-    uint8_t Reserved82[22];         // 82-103
-    uint8_t RequestPortSet[31];     // 104-134
-    uint8_t Reserved135[9];         // 135-143
+    uint8_t KeyMessage[3];       // 0-2: key character and two zero bytes
+    uint8_t TerminalNumber;      // 3
+    uint8_t Reserved4[36];       // 4-39
+    uint16_t KeyCode;            // 40-41
+    uint16_t KeyExtra;           // 42-43
+    uint8_t KeyExtra2[2];        // 44-45
+    uint8_t OriginTerminal;      // 46
+    uint8_t Reserved47;          // 47
+    uint16_t KeyTaken;           // 48-49
+    uint8_t EntryResult;         // 50
+    uint8_t Reserved51[9];       // 51-59
+    uint8_t RequestStation;      // 60: first port of a key request
+    uint8_t RequestLastStation;  // 61
+    uint8_t Reserved62[16];      // 62-77
+    uint8_t RequestKey;          // 78
+    uint8_t Reserved79;          // 79
+    uint16_t RequestCode;        // 80-81
+    uint8_t Reserved82[22];      // 82-103
+    uint8_t RequestPortSet[31];  // 104-134
+    uint8_t Reserved135[9];      // 135-143
 };
 
 static_assert(offsetof(ProgrammingContext, TerminalNumber) == 3);
@@ -75,4 +75,6 @@ extern ProgrammingContext g_ProgrammingContext;
 TerminalWork* GetTerminalWork(unsigned number);
 
 // The programming context of the current task; there is only one.
-inline int GetCurrentTask() { return 0; }
+inline int GetCurrentTask() {
+    return 0;
+}

@@ -32,9 +32,13 @@ uint16_t ImageOrderToNumber(uint8_t p) {
     return 0;
 }
 
-uint8_t ImageOrderToDigits(uint8_t p) { return SplitDecimalDigits(ImageOrderToNumber(p)); }
+uint8_t ImageOrderToDigits(uint8_t p) {
+    return SplitDecimalDigits(ImageOrderToNumber(p));
+}
 
-uint8_t GetOrdinaryTerminalCount() { return kOrdinaryTerminalCount; }
+uint8_t GetOrdinaryTerminalCount() {
+    return kOrdinaryTerminalCount;
+}
 
 uint8_t PortToGroupNumber(uint8_t n) {
     const unsigned g = n / 4u + n % 4u;
@@ -70,7 +74,8 @@ TerminalDigits ReadTerminalDigits(const TerminalWork* r, uint8_t col) {
 
 // Accepts 1dd with dd 1-max1 (giving dd), 2dd with dd 1-max2 (giving dd + add2) and, when max3 is
 // not 0, 3dd with dd 1-max3 (giving dd + 108).
-uint8_t ParseTerminal(const TerminalWork* r, uint8_t col, uint8_t max1, uint8_t max2, uint8_t add2, uint8_t max3) {
+uint8_t ParseTerminal(const TerminalWork* r, uint8_t col, uint8_t max1, uint8_t max2, uint8_t add2,
+                      uint8_t max3) {
     const TerminalDigits t = ReadTerminalDigits(r, col);
     if (t.Hundreds == 0 && t.Tens == 0) return 0;
     if (t.Tens == 0) return kTerminalRefused;
@@ -82,20 +87,33 @@ uint8_t ParseTerminal(const TerminalWork* r, uint8_t col, uint8_t max1, uint8_t 
 
 }  // namespace
 
-uint8_t ParseTerminalNumber(const TerminalWork* r, uint8_t col) { return ParseTerminal(r, col, 60, 48, 60, 78); }
-uint8_t ParseTerminalNumberPlain(const TerminalWork* r, uint8_t col) { return ParseTerminalNumber(r, col); }
-uint8_t ParseTerminalNumberNo8(const TerminalWork* r, uint8_t col) { return ParseTerminalNumber(r, col); }
-uint8_t ParseTerminalNumber108(const TerminalWork* r, uint8_t col) { return ParseTerminal(r, col, 60, 48, 60, 0); }
+uint8_t ParseTerminalNumber(const TerminalWork* r, uint8_t col) {
+    return ParseTerminal(r, col, 60, 48, 60, 78);
+}
+uint8_t ParseTerminalNumberPlain(const TerminalWork* r, uint8_t col) {
+    return ParseTerminalNumber(r, col);
+}
+uint8_t ParseTerminalNumberNo8(const TerminalWork* r, uint8_t col) {
+    return ParseTerminalNumber(r, col);
+}
+uint8_t ParseTerminalNumber108(const TerminalWork* r, uint8_t col) {
+    return ParseTerminal(r, col, 60, 48, 60, 0);
+}
 uint8_t ParseOrdinaryTerminalNumber(const TerminalWork* r, uint8_t col) {
     return ParseTerminal(r, col, 56, 48, 60, 0);
 }
-uint8_t ParseImagePortNumber(const TerminalWork* r, uint8_t col) { return ParseTerminal(r, col, 56, 48, 56, 0); }
+uint8_t ParseImagePortNumber(const TerminalWork* r, uint8_t col) {
+    return ParseTerminal(r, col, 56, 48, 56, 0);
+}
 
 void AppendTerminalNumber(TerminalWork* r, uint8_t p) {
     uint16_t number = 0;
-    if (p >= 1 && p <= 108) number = ImageOrderToNumber(p);
-    else if (p >= 129 && p <= 206) number = static_cast<uint16_t>(300 + p - 128);
-    else if (p >= 249) number = static_cast<uint16_t>(800 + p - 249);
+    if (p >= 1 && p <= 108)
+        number = ImageOrderToNumber(p);
+    else if (p >= 129 && p <= 206)
+        number = static_cast<uint16_t>(300 + p - 128);
+    else if (p >= 249)
+        number = static_cast<uint16_t>(800 + p - 249);
     SplitDecimalDigits(number);
     for (int i = 2; i >= 0; --i) AppendLineChar(r, static_cast<char>('0' + g_DecimalDigits.Digits[i]));
 }
@@ -135,14 +153,16 @@ bool IsSpecialPortKind(uint8_t terminal) {
 
 }  // namespace
 
-uint8_t ParseStationCopyRange(const TerminalWork* r, uint8_t* first, uint8_t* last, uint8_t* source, uint8_t* mode) {
+uint8_t ParseStationCopyRange(const TerminalWork* r, uint8_t* first, uint8_t* last, uint8_t* source,
+                              uint8_t* mode) {
     StationCopyFields f{};
     if (ReadStationCopyFields(r, &f) != 0) return 1;
     for (uint8_t t : {f.First, f.Last, f.Source}) {
         if (t == 0 || t == kTerminalRefused) return 1;
     }
     if (f.Mode == 255 || f.Last < f.First) return 1;
-    const uint8_t classes[3] = {ClassifyTerminal(f.First), ClassifyTerminal(f.Last), ClassifyTerminal(f.Source)};
+    const uint8_t classes[3] = {ClassifyTerminal(f.First), ClassifyTerminal(f.Last),
+                                ClassifyTerminal(f.Source)};
     for (uint8_t c : classes) {
         if (c == 3) return 1;
     }

@@ -17,11 +17,15 @@ uint16_t PortIndexToTerminalOrdinal(uint8_t port) {
     return kNoTerminalOrdinal;
 }
 
-uint8_t GetCode861Item(uint8_t n) { return n < kCode861Items ? g_Code861Table[n] : 0; }
+uint8_t GetCode861Item(uint8_t n) {
+    return n < kCode861Items ? g_Code861Table[n] : 0;
+}
 
 namespace {
 
-uint8_t FirstFieldColumn() { return static_cast<uint8_t>(g_FourDigitCode == 1 ? 5 : 4); }
+uint8_t FirstFieldColumn() {
+    return static_cast<uint8_t>(g_FourDigitCode == 1 ? 5 : 4);
+}
 
 struct WeekTime {
     uint8_t StartHourTens, StartHourUnits, StartMinuteTens, StartMinuteUnits;
@@ -44,9 +48,10 @@ void StoreWeekTime(const WeekTime& t, uint8_t* e) {
 
 bool WeekTimeMatches(const WeekTime& t, const uint8_t* e) {
     return GetBits654(e[0]) == t.EndMinuteTens && GetLowNibble(e[0]) == t.EndMinuteUnits &&
-           GetBits76(e[1]) == t.Mode && GetBits54(e[1]) == t.EndHourTens && GetLowNibble(e[1]) == t.EndHourUnits &&
-           GetBits654(e[2]) == t.StartMinuteTens && GetLowNibble(e[2]) == t.StartMinuteUnits &&
-           GetBits76(e[3]) == t.Mode && GetBits54(e[3]) == t.StartHourTens && GetLowNibble(e[3]) == t.StartHourUnits;
+           GetBits76(e[1]) == t.Mode && GetBits54(e[1]) == t.EndHourTens &&
+           GetLowNibble(e[1]) == t.EndHourUnits && GetBits654(e[2]) == t.StartMinuteTens &&
+           GetLowNibble(e[2]) == t.StartMinuteUnits && GetBits76(e[3]) == t.Mode &&
+           GetBits54(e[3]) == t.StartHourTens && GetLowNibble(e[3]) == t.StartHourUnits;
 }
 
 }  // namespace
@@ -78,8 +83,9 @@ uint8_t SetWeekTimeTable(TerminalWork* r) {
     t.EndMinuteTens = digit(7, 5);
     t.EndMinuteUnits = digit(8, 9);
     t.Mode = ParseByteField(r, static_cast<uint8_t>(f + 9), 1, 1, 3);
-    const uint8_t parts[] = {t.StartHourTens, t.StartHourUnits, t.StartMinuteTens, t.StartMinuteUnits,
-                             t.EndHourTens,   t.EndHourUnits,   t.EndMinuteTens,   t.EndMinuteUnits, t.Mode};
+    const uint8_t parts[] = {t.StartHourTens,    t.StartHourUnits, t.StartMinuteTens,
+                             t.StartMinuteUnits, t.EndHourTens,    t.EndHourUnits,
+                             t.EndMinuteTens,    t.EndMinuteUnits, t.Mode};
     for (uint8_t p : parts) {
         if (p == 255) return 1;
     }

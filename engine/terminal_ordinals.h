@@ -6,7 +6,7 @@
 #include "engine/terminal.h"
 
 inline constexpr uint16_t kNoTerminalOrdinal = 0xFFFF;
-inline constexpr unsigned kCode861Items = 52;   // bytes 0-51, items 1-51 used
+inline constexpr unsigned kCode861Items = 52;  // bytes 0-51, items 1-51 used
 inline constexpr unsigned kWeekDays = 7;
 
 // The code-861 items, written by the settings-file import, 0 until imported.

@@ -21,8 +21,8 @@
 #include "files/xml_reader.h"
 #include "platform/atomic_file.h"
 #include "platform/system_info.h"
-#include "platform/ui_services.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 
 int g_DataFileSaveMode = 0;
 int g_DataFileKind = kDataFileSettings;
@@ -47,14 +47,17 @@ const KindFiles& FilesOf(int kind) {
     return kinds[kind >= 0 && kind <= 3 ? kind : 0];
 }
 
-bool IsPhoneBook(int kind) { return kind == kDataFilePhoneBook || kind == kDataFileExtensionBook; }
+bool IsPhoneBook(int kind) {
+    return kind == kDataFilePhoneBook || kind == kDataFileExtensionBook;
+}
 
 void Warn(const char* text, const char* title = kDataFileErrorTitle) {
     platform::ShowErrorBox(text, title);
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && platform::EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() &&
+           platform::EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 struct ChosenFile {
@@ -119,7 +122,8 @@ private:
 
 // The file name without its data-file extension (any case); the whole name when it has none.
 std::string StemOf(const std::string& name, const char* extension) {
-    return EndsWithNoCase(name, extension) ? name.substr(0, name.size() - std::string_view(extension).size()) : name;
+    return EndsWithNoCase(name, extension) ? name.substr(0, name.size() - std::string_view(extension).size())
+                                           : name;
 }
 
 // The user record line of a phone-book data file, as 190 columns and its line end.
@@ -133,14 +137,16 @@ std::string RecordLine(std::string record) {
 // Lets the user choose an existing, readable file; an empty path when cancelled.
 std::optional<ChosenFile> ChooseFileToRead(int kind) {
     for (;;) {
-        const std::string path = platform::ChooseOpenFile(kDataFileOpenTitle, g_DataFileFolder, FilesOf(kind).Filters);
+        const std::string path =
+            platform::ChooseOpenFile(kDataFileOpenTitle, g_DataFileFolder, FilesOf(kind).Filters);
         if (path.empty()) return std::nullopt;
         std::error_code error;
         if (!std::filesystem::exists(path, error)) {
             Warn(kDataFileNotFoundText, kDataFileNotFoundTitle);
             continue;
         }
-        const int fd = std::filesystem::is_regular_file(path, error) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        const int fd =
+            std::filesystem::is_regular_file(path, error) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
         if (fd < 0) {
             Warn(kDataFileCannotOpenText, kDataFileCannotOpenTitle);
             continue;
@@ -152,7 +158,8 @@ std::optional<ChosenFile> ChooseFileToRead(int kind) {
 
 // Reads the phone book from g_WorkFolderPtr + g_RecordFileNamePtr; reports a failure.
 int ImportPhoneBook(int kind, BusyScope& busy) {
-    const int result = ImportRecordFile(kind == kDataFilePhoneBook ? kRecordFileSpeedDial : kRecordFileExtension);
+    const int result =
+        ImportRecordFile(kind == kDataFilePhoneBook ? kRecordFileSpeedDial : kRecordFileExtension);
     busy.End();
     if (result == kRecordFileCannotOpen) {
         Warn(kDataFileMissingText);
@@ -312,10 +319,16 @@ void ReadDocumentDataFile(int kind, const ChosenFile& file, BusyScope& busy) {
 
 unsigned long long FreeBytesNeeded(int kind) {
     switch (kind) {
-        case kDataFileSettings: return kDat1FreeBytes;
-        case kDataFileKeySettings: return kDat2FreeBytes;
-        case kDataFilePhoneBook: MeasureSpeedDialList(0); return kDat3FreeBytes;
-        default: MeasureSpeedDialList(1); return g_ListSize == 10 ? kDat4FreeBytesSmall : kDat4FreeBytesLarge;
+        case kDataFileSettings:
+            return kDat1FreeBytes;
+        case kDataFileKeySettings:
+            return kDat2FreeBytes;
+        case kDataFilePhoneBook:
+            MeasureSpeedDialList(0);
+            return kDat3FreeBytes;
+        default:
+            MeasureSpeedDialList(1);
+            return g_ListSize == 10 ? kDat4FreeBytesSmall : kDat4FreeBytesLarge;
     }
 }
 
@@ -330,7 +343,8 @@ bool SavePhoneBookDataFile(int kind, const ChosenFile& file) {
     g_PhoneBookCsvMode = 0;
     g_RecordFileNamePtr = file.Name;
     if (exported != 0) return false;
-    return (speedDial ? WriteDat3File(scratch.Path(), file.Path) : WriteDat4File(scratch.Path(), file.Path, 0)) == 1;
+    return (speedDial ? WriteDat3File(scratch.Path(), file.Path)
+                      : WriteDat4File(scratch.Path(), file.Path, 0)) == 1;
 }
 
 }  // namespace
@@ -354,7 +368,8 @@ void ReadDataFile(DataFileControls* controls) {
 
 void SaveDataFile(DataFileControls* controls) {
     const int kind = g_DataFileKind;
-    std::string path = platform::ChooseSaveFile(kDataFileSaveTitle, g_DataFileFolder, "", FilesOf(kind).Filters);
+    std::string path =
+        platform::ChooseSaveFile(kDataFileSaveTitle, g_DataFileFolder, "", FilesOf(kind).Filters);
     if (path.empty()) return;
     if (Split(path).Name.find('.') == std::string::npos) path += FilesOf(kind).Extension;
     const ChosenFile file = Split(path);
@@ -371,7 +386,8 @@ void SaveDataFile(DataFileControls* controls) {
     bool saved = true;
     if (EndsWithNoCase(file.Name, ".csv")) {
         if (IsPhoneBook(kind)) {
-            saved = ExportRecordFile(kind == kDataFilePhoneBook ? kRecordFileSpeedDial : kRecordFileExtension) == 0;
+            saved = ExportRecordFile(kind == kDataFilePhoneBook ? kRecordFileSpeedDial
+                                                                : kRecordFileExtension) == 0;
         }
     } else if (kind == kDataFileSettings) {
         saved = WriteDat1File(file.Path, 0) == 1;

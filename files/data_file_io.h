@@ -26,7 +26,8 @@ public:
 // Message texts (UTF-8) and captions of the reading and saving.
 inline constexpr char kDataFileNotFoundText[] = " ファイルが見つかりません。再度ファイルを選択して下さい。";
 inline constexpr char kDataFileNotFoundTitle[] = "ファイルの確認";
-inline constexpr char kDataFileCannotOpenText[] = "ファイルが読み込めません。\n\n他のアプリケーションで使用していないか、確認して下さい。";
+inline constexpr char kDataFileCannotOpenText[] =
+    "ファイルが読み込めません。\n\n他のアプリケーションで使用していないか、確認して下さい。";
 inline constexpr char kDataFileCannotOpenTitle[] = "オープンエラー";
 inline constexpr char kDataFileMissingText[] = "\nファイルがありません。\n";
 inline constexpr char kDataFileReadErrorText[] = "\nファイルデータ取得エラー発生\n";

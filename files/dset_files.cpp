@@ -12,8 +12,8 @@
 #include "catalogue/line_buffer.h"
 #include "engine/descriptors.h"
 #include "platform/atomic_file.h"
-#include "platform/ui_services.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 
 int g_DsetNumberLength = 0;
 DsetKeptBlocks g_DsetKeptBlocks;
@@ -43,30 +43,18 @@ struct EmptyValuePatch {
     const char* Text;
 };
 const EmptyValuePatch kEmptyValuePatches[] = {
-    {{35}, 22, 22, "0c"},
-    {{89, 103, 141, 162}, 23, 23, "0c"},
-    {{83}, 20, 20, "00"},
-    {{142, 168}, 23, 23, "00000c"},
-    {{163}, 20, 20, "0c"},
-    {{164}, 20, 20, "00000c"},
-    {{165, 166}, 25, 23, "1,0c"},
-    {{361}, 25, 25, "00000c"},
-    {{371}, 23, 23, "0c"},
-    {{423}, 23, 23, "0c"},
-    {{615}, 26, 26, "0c"},
-    {{690}, 25, 25, "0c"},
-    {{726}, 24, 24, "0c"},
-    {{9210}, 25, 25, "000c"},
-    {{9233}, 25, 25, "000c"},
-    {{9284}, 27, 27, "00000c"},
-    {{9306}, 23, 23, "00000c"},
-    {{9308}, 24, 24, "000000c"},
-    {{9329}, 24, 24, "000000c"},
-    {{9400, 9428, 9412}, 23, 23, "0c"},
-    {{9401}, 25, 25, "  "},
-    {{9405, 9406, 9430, 9437}, 21, 21, "0c"},
-    {{9420, 9435}, 24, 24, "0c"},
-    {{9521, 9522}, 25, 25, "0c"},
+    {{35}, 22, 22, "0c"},         {{89, 103, 141, 162}, 23, 23, "0c"},
+    {{83}, 20, 20, "00"},         {{142, 168}, 23, 23, "00000c"},
+    {{163}, 20, 20, "0c"},        {{164}, 20, 20, "00000c"},
+    {{165, 166}, 25, 23, "1,0c"}, {{361}, 25, 25, "00000c"},
+    {{371}, 23, 23, "0c"},        {{423}, 23, 23, "0c"},
+    {{615}, 26, 26, "0c"},        {{690}, 25, 25, "0c"},
+    {{726}, 24, 24, "0c"},        {{9210}, 25, 25, "000c"},
+    {{9233}, 25, 25, "000c"},     {{9284}, 27, 27, "00000c"},
+    {{9306}, 23, 23, "00000c"},   {{9308}, 24, 24, "000000c"},
+    {{9329}, 24, 24, "000000c"},  {{9400, 9428, 9412}, 23, 23, "0c"},
+    {{9401}, 25, 25, "  "},       {{9405, 9406, 9430, 9437}, 21, 21, "0c"},
+    {{9420, 9435}, 24, 24, "0c"}, {{9521, 9522}, 25, 25, "0c"},
     {{9541}, 29, 29, "999c"},
 };
 
@@ -98,13 +86,16 @@ const std::string& Code9419Lines() {
     static const std::string lines = [] {
         std::string s;
         char buf[16];
-        for (int port = 101; port <= 148; ++port) s.append(buf, std::snprintf(buf, sizeof buf, "%ds@%s,\n", port, "0"));
+        for (int port = 101; port <= 148; ++port)
+            s.append(buf, std::snprintf(buf, sizeof buf, "%ds@%s,\n", port, "0"));
         return s;
     }();
     return lines;
 }
 
-std::string CodeText(const char* line, uint32_t codeChars) { return std::string(line + 1, codeChars); }
+std::string CodeText(const char* line, uint32_t codeChars) {
+    return std::string(line + 1, codeChars);
+}
 
 // The field widths of a code. The rows of a code come one after another: the widths of the last
 // code are kept.
@@ -140,24 +131,15 @@ struct DsetQuirkRow {
     DsetQuirks Quirks;
 };
 constexpr DsetQuirkRow kDsetQuirks[] = {
-    {3, {.KeepsLetters = true}},
-    {110, {.IndexCommaAfterS = true}},
-    {160, {.IndexCommaAfterS = true}},
-    {180, {.IndexCommaAfterS = true}},
-    {305, {.IndexCommaAfterS = true}},
-    {310, {.IndexCommaAfterS = true}},
-    {311, {.IndexCommaAfterS = true}},
-    {312, {.IndexCommaAfterS = true}},
-    {313, {.IndexCommaAfterS = true}},
-    {360, {.IndexCommaAsValue = true}},
-    {366, {.IndexCommaAfterS = true}},
-    {9272, {.IndexCommaAsValue = true}},
-    {9307, {.IndexCommaAsValue = true}},
-    {9311, {.IndexCommaAsValue = true}},
-    {9334, {.IndexCommaAsValue = true}},
-    {9337, {.IndexCommaAsValue = true}},
-    {9401, {.BlankWidth = 12}},
-    {9520, {.HexLetters = true}},
+    {3, {.KeepsLetters = true}},         {110, {.IndexCommaAfterS = true}},
+    {160, {.IndexCommaAfterS = true}},   {180, {.IndexCommaAfterS = true}},
+    {305, {.IndexCommaAfterS = true}},   {310, {.IndexCommaAfterS = true}},
+    {311, {.IndexCommaAfterS = true}},   {312, {.IndexCommaAfterS = true}},
+    {313, {.IndexCommaAfterS = true}},   {360, {.IndexCommaAsValue = true}},
+    {366, {.IndexCommaAfterS = true}},   {9272, {.IndexCommaAsValue = true}},
+    {9307, {.IndexCommaAsValue = true}}, {9311, {.IndexCommaAsValue = true}},
+    {9334, {.IndexCommaAsValue = true}}, {9337, {.IndexCommaAsValue = true}},
+    {9401, {.BlankWidth = 12}},          {9520, {.HexLetters = true}},
 };
 const DsetQuirks& QuirksOf(int code) {
     static constexpr DsetQuirks kNone{};
@@ -181,7 +163,8 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
     text[kDsetLineColumns] = '\0';
 
     const char* equals = static_cast<const char*>(std::memchr(text + 16, '=', 5));
-    if (equals == nullptr || static_cast<size_t>(equals - text) >= strnlen(text, kDsetLineColumns)) return "--P,";
+    if (equals == nullptr || static_cast<size_t>(equals - text) >= strnlen(text, kDsetLineColumns))
+        return "--P,";
 
     const int code = CodeNumber(codeText);
     const CodeWidths& widths = WidthsOf(code);
@@ -223,7 +206,8 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
                 }
                 if (widths.Width(k) > 0) {
                     item += '@';
-                    if (widths.Fields > 0) item.append(quirks.BlankWidth > 0 ? quirks.BlankWidth : widths.Width(k), ' ');
+                    if (widths.Fields > 0)
+                        item.append(quirks.BlankWidth > 0 ? quirks.BlankWidth : widths.Width(k), ' ');
                 }
                 item += ',';
                 return item;
@@ -265,9 +249,9 @@ std::string FormatDsetItems(const char* line, std::string_view codeText, int) {
 }
 
 std::string FormatH082Items() {
-    static constexpr std::pair<int, int> kPortRuns[] = {{101, 158}, {161, 161}, {301, 378}, {601, 616},
-                                                        {700, 727}, {738, 764}, {781, 800}, {821, 821},
-                                                        {999, 999}};
+    static constexpr std::pair<int, int> kPortRuns[] = {{101, 158}, {161, 161}, {301, 378},
+                                                        {601, 616}, {700, 727}, {738, 764},
+                                                        {781, 800}, {821, 821}, {999, 999}};
     const int length = g_DsetNumberLength >= 1 && g_DsetNumberLength <= 4 ? g_DsetNumberLength : 0;
     const std::string zeros(length, '0');
     std::string s;
@@ -293,7 +277,8 @@ bool WriteDsetElements(DsetOutput& out, DsetKeptBlocks& kept, uint32_t codeChars
         const std::string opening = "<h" + code + ">\n";
         const std::string closing = "</h" + code + ">\n";
 
-        if (codeChars == 3 && code == "081" && !out.Write("<h082>\n" + FormatH082Items() + "</h082>\n")) return false;
+        if (codeChars == 3 && code == "081" && !out.Write("<h082>\n" + FormatH082Items() + "</h082>\n"))
+            return false;
         std::string text = opening;
         if (codeChars == 4 && number == 9419) text += Code9419Lines();
         if (keptBlock != nullptr) keptBlock->clear();
@@ -402,7 +387,7 @@ public:
 
     bool Open(const std::string& name) {
         m_File = std::make_unique<platform::AtomicFile>(JoinPath(m_Folder, name),
-                                                       name == "dset-000.txt" ? 0600 : 0644);
+                                                        name == "dset-000.txt" ? 0600 : 0644);
         return m_File->IsOpen();
     }
     bool Write(std::string_view text) override {
@@ -429,12 +414,14 @@ public:
         return ok;
     }
     void CodeDone(uint32_t nextLine) override {
-        if (m_Progress && nextLine % 10 == 0) platform::PostProgress(kFileCreationCaption, platform::kProgressStep, ++m_Step);
+        if (m_Progress && nextLine % 10 == 0)
+            platform::PostProgress(kFileCreationCaption, platform::kProgressStep, ++m_Step);
     }
     int m_Step = 1;
 
 private:
-    bool Find(const std::vector<std::pair<std::string, std::string>>& list, std::string_view text, bool prefix) {
+    bool Find(const std::vector<std::pair<std::string, std::string>>& list, std::string_view text,
+              bool prefix) {
         for (const auto& [key, name] : list) {
             const bool match = prefix ? text.substr(0, key.size()) == key : text == key;
             if (match) {
@@ -463,7 +450,8 @@ int WriteDsetFiles(int group, const std::string& folder, int progressFlag, int f
     if (g_LineBuffer[0].EndsList()) return 0;
 
     const auto& tables = DsetFileTables();
-    auto table = std::find_if(tables.begin(), tables.end(), [&](const DsetFileTable& t) { return t.Group == group; });
+    auto table =
+        std::find_if(tables.begin(), tables.end(), [&](const DsetFileTable& t) { return t.Group == group; });
     if (table == tables.end()) return 0;
 
     DsetFiles files(*table, folder, progress);

@@ -18,7 +18,9 @@ void ResetImportCollections() {
 
 namespace {
 
-bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlankChar(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlankChar(text.front())) text.remove_prefix(1);
@@ -312,9 +314,13 @@ std::string SectionAfter(std::string_view source, std::string_view tag) {
 
 }  // namespace
 
-void ImportOneTouchItems(const XmlNodeList& list, std::string& sink) { ImportKeyItems<ImportOneTouchItem>(list, sink); }
+void ImportOneTouchItems(const XmlNodeList& list, std::string& sink) {
+    ImportKeyItems<ImportOneTouchItem>(list, sink);
+}
 
-void ImportMultimaItems(const XmlNodeList& list, std::string& sink) { ImportKeyItems<ImportMultimaItem>(list, sink); }
+void ImportMultimaItems(const XmlNodeList& list, std::string& sink) {
+    ImportKeyItems<ImportMultimaItem>(list, sink);
+}
 
 void ConvertSpeedDialNode(const XmlNodeList& list, std::string& sink, int mode) {
     sink += kSpeedDialHeader;

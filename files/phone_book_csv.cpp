@@ -21,7 +21,9 @@ namespace {
 
 constexpr unsigned kCsvListLines = 10000;
 
-std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8).value_or(std::string()); }
+std::string Cp932(const char* utf8) {
+    return platform::Utf8ToCp932(utf8).value_or(std::string());
+}
 
 // A field of a list line: its columns up to the first NUL.
 std::string_view LineField(const char* line, unsigned column, unsigned chars) {
@@ -36,7 +38,9 @@ using platform::IsDigit;
 std::string_view CutName(std::string_view name, size_t limit) {
     name = name.substr(0, std::min(name.size(), limit));
     size_t run = 0;
-    for (size_t i = name.size(); i > 0 && platform::IsCp932LeadByte(static_cast<unsigned char>(name[i - 1])); --i) ++run;
+    for (size_t i = name.size(); i > 0 && platform::IsCp932LeadByte(static_cast<unsigned char>(name[i - 1]));
+         --i)
+        ++run;
     if (run % 2 == 1) name.remove_suffix(1);
     return name;
 }
@@ -188,7 +192,8 @@ int WriteExtensionCsv(std::string& out) {
     });
 }
 
-void ParseSpeedDialCsvText(std::string_view text, int32_t listSize, int csvMode, const SpeedDialStoreFn& store) {
+void ParseSpeedDialCsvText(std::string_view text, int32_t listSize, int csvMode,
+                           const SpeedDialStoreFn& store) {
     CsvLines lines(text);
     if (lines.AtEndOfText()) return;
     lines.Next();  // the header, whatever it holds
@@ -279,7 +284,8 @@ void ParseExtensionCsvText(std::string_view text, const ExtensionStoreFn& store)
         if (f.Count >= 5) {
             // A further "," after the reading: the reading up to it, bytes outside 0x20-0xDF
             // as blanks; the rest of the line is ignored.
-            std::string reading(f.Field[3].substr(0, std::min<size_t>(f.Field[3].size(), kSpeedDialReadingChars)));
+            std::string reading(
+                f.Field[3].substr(0, std::min<size_t>(f.Field[3].size(), kSpeedDialReadingChars)));
             for (char& c : reading) {
                 const unsigned char b = static_cast<unsigned char>(c);
                 if (b < 0x20 || b > 0xDF) c = ' ';
@@ -296,8 +302,9 @@ int ParseSpeedDialCsv(size_t byteCount) {
     MeasureSpeedDialList(0);
     const size_t limit = sizeof g_LineBuffer;
     const std::string_view text(g_LineBuffer[0].Text, std::min(byteCount, limit));
-    ParseSpeedDialCsvText(text, g_ListSize, g_PhoneBookCsvMode,
-                          [](uint16_t entry, SpeedDialText& record) { return StoreSpeedDial(entry, record); });
+    ParseSpeedDialCsvText(text, g_ListSize, g_PhoneBookCsvMode, [](uint16_t entry, SpeedDialText& record) {
+        return StoreSpeedDial(entry, record);
+    });
     return 0;
 }
 

@@ -37,7 +37,8 @@ using ExtensionStoreFn = std::function<void(uint16_t port, SpeedDialText& record
 
 // Parses CSV text. The data ends at the end of `text` or at a line that begins with a blank.
 // `listSize` bounds the speed-dial lines; `csvMode` is g_PhoneBookCsvMode's meaning.
-void ParseSpeedDialCsvText(std::string_view text, int32_t listSize, int csvMode, const SpeedDialStoreFn& store);
+void ParseSpeedDialCsvText(std::string_view text, int32_t listSize, int csvMode,
+                           const SpeedDialStoreFn& store);
 void ParseExtensionCsvText(std::string_view text, const ExtensionStoreFn& store);
 
 // The readers over the first byteCount bytes of g_LineBuffer (laid there end to end by the

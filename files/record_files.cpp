@@ -19,10 +19,13 @@ std::string g_RecordFileNamePtr;
 
 namespace {
 
-bool KnownKind(int kind) { return kind == kRecordFileSpeedDial || kind == kRecordFileExtension; }
+bool KnownKind(int kind) {
+    return kind == kRecordFileSpeedDial || kind == kRecordFileExtension;
+}
 
 std::string RecordFilePath() {
-    if (g_WorkFolderPtr.empty() || g_WorkFolderPtr.back() == '/') return g_WorkFolderPtr + g_RecordFileNamePtr;
+    if (g_WorkFolderPtr.empty() || g_WorkFolderPtr.back() == '/')
+        return g_WorkFolderPtr + g_RecordFileNamePtr;
     return g_WorkFolderPtr + "/" + g_RecordFileNamePtr;
 }
 
@@ -84,8 +87,12 @@ int ReadRecordFile(int kind) {
     return kRecordFileDone;
 }
 
-int ExportRecordFile(int kind) { return WriteRecordFile(kind); }
-int ImportRecordFile(int kind) { return ReadRecordFile(kind); }
+int ExportRecordFile(int kind) {
+    return WriteRecordFile(kind);
+}
+int ImportRecordFile(int kind) {
+    return ReadRecordFile(kind);
+}
 
 int LoadCommandRecords(std::string_view body, int kind) {
     const size_t count = std::min(body.size(), kBodyLimit);

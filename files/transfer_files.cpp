@@ -12,8 +12,8 @@
 #include "files/dset_files.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
-#include "platform/ui_services.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ std::string EntryText(std::string_view line, int commaFlag, std::string_view lin
 }
 
 struct SplitPlan {
-    const char* Section;              // "systan", "naisen"
-    const char* LineEnd;              // ",\n\n", ",\n"
+    const char* Section;                          // "systan", "naisen"
+    const char* LineEnd;                          // ",\n\n", ",\n"
     std::string (*NextName)(unsigned filesDone);  // file name after `filesDone` files
     unsigned (*LinesInFile)(unsigned fileIndex);  // 0 = no limit
 };
@@ -66,13 +66,17 @@ std::string SysTanName(unsigned index) {
     std::snprintf(name, sizeof name, "sys-tan%04u.txt", index * 500);
     return name;
 }
-unsigned SysTanLines(unsigned index) { return index < 19 ? 500 : 0; }
+unsigned SysTanLines(unsigned index) {
+    return index < 19 ? 500 : 0;
+}
 
 std::string NaisenName(unsigned index) {
     static const char* const kNames[] = {"naisen101.txt", "naisen144.txt", "naisen337.txt"};
     return kNames[index < 3 ? index : 2];
 }
-unsigned NaisenLines(unsigned index) { return index < 2 ? 43 : 0; }
+unsigned NaisenLines(unsigned index) {
+    return index < 2 ? 43 : 0;
+}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -132,7 +136,8 @@ int WriteNaisenFiles(const std::string& sourcePath, const std::string& firstTarg
 std::string FormatMultimaLines(const char* source, int phase, int firmwareFlag) {
     char line[kKeyLineColumns];
     std::memcpy(line, source, kKeyLineColumns);
-    if (phase == 0 && firmwareFlag != 1 && line[64] == 'D' && line[66] == '9' && line[67] == '3' && line[68] == '8')
+    if (phase == 0 && firmwareFlag != 1 && line[64] == 'D' && line[66] == '9' && line[67] == '3' &&
+        line[68] == '8')
         std::memcpy(line + 64, "F,999", 5);
 
     std::string item;
@@ -159,8 +164,8 @@ std::string FormatMultimaLines(const char* source, int phase, int firmwareFlag) 
         char key[16];
         if (phase == 1 && digits >= 2) {
             // Bank digit first, then the key: "816" is key 16 of bank 8, written 16_8.
-            std::snprintf(key, sizeof key, "%02d_%c", std::atoi(std::string(gathered + 1, digits - 1).c_str()),
-                          gathered[0]);
+            std::snprintf(key, sizeof key, "%02d_%c",
+                          std::atoi(std::string(gathered + 1, digits - 1).c_str()), gathered[0]);
         } else {
             std::snprintf(key, sizeof key, "%02u", number % 100);
         }
@@ -234,7 +239,8 @@ int WriteMultimaFiles(const std::string& oneTouchPath, const std::string& multim
     std::string base = multimaPath;
     const size_t at = base.rfind("multima.txt");
     if (at == std::string::npos) return 0;
-    static const char* const kNames[] = {"multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt"};
+    static const char* const kNames[] = {"multima101.txt", "multima113.txt", "multima125.txt",
+                                         "multima137.txt"};
     unsigned fileIndex = 0;
     auto open = [&](unsigned index) {
         auto file = std::make_unique<platform::AtomicFile>(base.substr(0, at) + kNames[index]);
@@ -253,9 +259,10 @@ int WriteMultimaFiles(const std::string& oneTouchPath, const std::string& multim
             inLine = 0;
         }
         if (!file->Write(text)) return 0;
-        if (progress && n % 10 == 0) platform::PostProgress(kFileCreationCaption, platform::kProgressStep, step++);
-        const bool endsFile =
-            item.rfind("112_16_8@", 0) == 0 || item.rfind("124_16_8@", 0) == 0 || item.rfind("136_16_8@", 0) == 0;
+        if (progress && n % 10 == 0)
+            platform::PostProgress(kFileCreationCaption, platform::kProgressStep, step++);
+        const bool endsFile = item.rfind("112_16_8@", 0) == 0 || item.rfind("124_16_8@", 0) == 0 ||
+                              item.rfind("136_16_8@", 0) == 0;
         if (endsFile && fileIndex + 1 < std::size(kNames)) {
             if (!file->Write("</i14>\n\n</root>\n") || !file->Commit()) return 0;
             file = open(++fileIndex);

@@ -28,4 +28,6 @@ void BlankUserInfo() {
     Blank(g_UserMemo);
 }
 
-void InstallUserInfoReset() { g_UserInfoResetHook = BlankUserInfo; }
+void InstallUserInfoReset() {
+    g_UserInfoResetHook = BlankUserInfo;
+}

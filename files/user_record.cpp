@@ -17,7 +17,9 @@ std::tm SystemLocalTime() {
 }
 
 // A time field kept to its digits, so that the stamp always has 12 characters.
-unsigned Digits(int value, unsigned modulus) { return value < 0 ? 0u : static_cast<unsigned>(value) % modulus; }
+unsigned Digits(int value, unsigned modulus) {
+    return value < 0 ? 0u : static_cast<unsigned>(value) % modulus;
+}
 
 // "YYYYMMDDhhmm".
 std::string TimeStamp(const std::tm& time) {
@@ -28,7 +30,9 @@ std::string TimeStamp(const std::tm& time) {
     return std::string(stamp, 12);
 }
 
-void PutTime(std::string& record, const std::tm& time) { record.replace(0, 12, TimeStamp(time)); }
+void PutTime(std::string& record, const std::tm& time) {
+    record.replace(0, 12, TimeStamp(time));
+}
 
 // Record with blanks, the separators and the given line end.
 std::string EmptyRecord(const std::tm& time, char end1, char end2) {
@@ -56,15 +60,20 @@ void FillStore(char (&store)[N], std::string_view record, size_t column, size_t 
 
 }  // namespace
 
-void SetLocalTimeSource(LocalTimeSource source) { g_TimeSource = source; }
+void SetLocalTimeSource(LocalTimeSource source) {
+    g_TimeSource = source;
+}
 
-std::tm ReadLocalTime() { return g_TimeSource ? g_TimeSource() : SystemLocalTime(); }
+std::tm ReadLocalTime() {
+    return g_TimeSource ? g_TimeSource() : SystemLocalTime();
+}
 
 std::string FormatUserRecord(const std::tm& time) {
     char line[2 * kUserRecordChars];
     const std::string stamp = TimeStamp(time);
-    std::snprintf(line, sizeof line, "%s,%-24.24s,%-24.24s,%-16.16s%-6.6s  ,%-24.24s,%-72.72s,    \r\n", stamp.c_str(),
-                  g_UserName, g_UserPerson, g_UserPhone, g_UserAreaCode, g_UserInstallDate, g_UserMemo);
+    std::snprintf(line, sizeof line, "%s,%-24.24s,%-24.24s,%-16.16s%-6.6s  ,%-24.24s,%-72.72s,    \r\n",
+                  stamp.c_str(), g_UserName, g_UserPerson, g_UserPhone, g_UserAreaCode, g_UserInstallDate,
+                  g_UserMemo);
     return std::string(line, kUserRecordChars);
 }
 
@@ -79,7 +88,9 @@ std::string FormatRawUserRecord(const std::tm& time) {
     return record;
 }
 
-std::string FormatBlankUserRecord(const std::tm& time) { return EmptyRecord(time, '\n', '\0'); }
+std::string FormatBlankUserRecord(const std::tm& time) {
+    return EmptyRecord(time, '\n', '\0');
+}
 
 void ClearUserInfo() {
     std::memset(g_UserName, 0, sizeof g_UserName);

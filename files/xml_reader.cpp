@@ -25,7 +25,6 @@ std::optional<std::string> ToUtf8(std::string_view bytes) {
     return platform::Cp932ToUtf8(bytes);
 }
 
-
 // Collects every element below `node` by name, in document order.
 void IndexElements(xmlNode* node, std::unordered_map<std::string, std::vector<xmlNode*>>& index) {
     for (xmlNode* n = node; n != nullptr; n = n->next) {
@@ -42,7 +41,8 @@ std::string XmlNodeList::Text(size_t i) const {
     xmlChar* content = xmlNodeGetContent(m_Nodes[i]);
     if (content == nullptr) return {};
     const std::string_view utf8 = platform::Trim(reinterpret_cast<const char*>(content));
-    std::string text = IsAscii(utf8) ? std::string(utf8) : platform::Utf8ToCp932(utf8).value_or(std::string());
+    std::string text =
+        IsAscii(utf8) ? std::string(utf8) : platform::Utf8ToCp932(utf8).value_or(std::string());
     xmlFree(content);
     return text;
 }
@@ -88,12 +88,14 @@ int CXmlReader::LoadBytes(std::string_view bytes) {
         return 0;
     }
     constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
-    xmlDoc* doc = xmlCtxtReadMemory(ctxt, utf8->data(), static_cast<int>(utf8->size()), nullptr, "UTF-8", kOptions);
+    xmlDoc* doc =
+        xmlCtxtReadMemory(ctxt, utf8->data(), static_cast<int>(utf8->size()), nullptr, "UTF-8", kOptions);
     if (doc == nullptr || !ctxt->wellFormed || doc->intSubset != nullptr || doc->extSubset != nullptr) {
         const xmlError* error = xmlCtxtGetLastError(ctxt);
         char diagnostic[256];
         std::snprintf(diagnostic, sizeof diagnostic, "ErrorCode=%05d %s(line %d)", error ? error->code : 0,
-                      error && error->message ? error->message : "document type declaration", error ? error->line : 0);
+                      error && error->message ? error->message : "document type declaration",
+                      error ? error->line : 0);
         m_ParseError = diagnostic;
         if (doc != nullptr) xmlFreeDoc(doc);
         xmlFreeParserCtxt(ctxt);

@@ -7,7 +7,7 @@
 
 #include "handlers/handler_common.h"
 
-inline constexpr uint8_t kActionTypes = 13;  // types 0-12
+inline constexpr uint8_t kActionTypes = 13;           // types 0-12
 inline constexpr uint8_t kActionParameterStride = 3;  // two digits and ","
 
 // What a type takes: the number of parameters (0-2) and the highest value of each (the lowest
@@ -22,8 +22,8 @@ using ActionRules = ActionRule[kActionTypes];
 // Codes 601, 614 and 616: types 1, 4, 10 and 12 take one parameter, types 2, 3, 5 and 6 two,
 // the others none; every parameter is 01-14.
 inline constexpr ActionRules kActionGrammar = {
-    {0, 0, 0},  {1, 14, 0}, {2, 14, 14}, {2, 14, 14}, {1, 14, 0}, {2, 14, 14}, {2, 14, 14},
-    {0, 0, 0},  {0, 0, 0},  {0, 0, 0},   {1, 14, 0},  {0, 0, 0},  {1, 14, 0},
+    {0, 0, 0}, {1, 14, 0}, {2, 14, 14}, {2, 14, 14}, {1, 14, 0}, {2, 14, 14}, {2, 14, 14},
+    {0, 0, 0}, {0, 0, 0},  {0, 0, 0},   {1, 14, 0},  {0, 0, 0},  {1, 14, 0},
 };
 
 // A parsed action; a parameter the type does not take is 0.
@@ -40,8 +40,8 @@ inline uint8_t ActionParameters(const ActionRules& rules, uint8_t type) {
 // The type (two digits, lowestType to 12) at field column typeColumn, the parameters at the next
 // two fields. A parameter the type takes must be given within its range; the first field the
 // type does not take must be blank. False when the entry is refused.
-inline bool ParseAction(const TerminalWork* r, uint8_t typeColumn, uint8_t lowestType, const ActionRules& rules,
-                        Action* out) {
+inline bool ParseAction(const TerminalWork* r, uint8_t typeColumn, uint8_t lowestType,
+                        const ActionRules& rules, Action* out) {
     const uint32_t type = ParseWideAt(r, typeColumn, 2, lowestType, kActionTypes - 1);
     if (type == kWideRefused) return false;
     const ActionRule& rule = rules[type];

@@ -32,10 +32,16 @@ void InstallHandlerSlots();
 // ---- Columns and the current row ----------------------------------------------------------
 
 // Column of a field given for a three-digit code; one further right for a four-digit code.
-inline uint8_t FieldColumn(uint8_t col) { return static_cast<uint8_t>(col + g_FourDigitCode); }
-inline char FieldChar(const TerminalWork* r, uint8_t col) { return LineCharAt(r, FieldColumn(col)); }
+inline uint8_t FieldColumn(uint8_t col) {
+    return static_cast<uint8_t>(col + g_FourDigitCode);
+}
+inline char FieldChar(const TerminalWork* r, uint8_t col) {
+    return LineCharAt(r, FieldColumn(col));
+}
 // An empty field (closed early by "#") holds a blank in its first column.
-inline bool IsFieldBlank(const TerminalWork* r, uint8_t col) { return FieldChar(r, col) == ' '; }
+inline bool IsFieldBlank(const TerminalWork* r, uint8_t col) {
+    return FieldChar(r, col) == ' ';
+}
 // The program code's digits, for handlers that vary a rule by code.
 inline bool IsCode(const TerminalWork* r, const char* code) {
     for (int i = 0; code[i] != '\0'; ++i) {
@@ -44,9 +50,15 @@ inline bool IsCode(const TerminalWork* r, const char* code) {
     return true;
 }
 
-inline uint8_t CurrentKind() { return CurrentDescriptor().Kind; }
-inline uint8_t CurrentSubIndex() { return CurrentDescriptor().SubIndex; }
-inline uint8_t CurrentMask() { return CurrentDescriptor().Mask; }
+inline uint8_t CurrentKind() {
+    return CurrentDescriptor().Kind;
+}
+inline uint8_t CurrentSubIndex() {
+    return CurrentDescriptor().SubIndex;
+}
+inline uint8_t CurrentMask() {
+    return CurrentDescriptor().Mask;
+}
 
 // ---- Parsers at field columns (the four-digit shift added) ----------------------------------
 
@@ -68,7 +80,8 @@ uint32_t ParseWideAt(const TerminalWork* r, uint8_t col, uint8_t n, uint32_t lo,
 
 // A terminal number at a field column with one of the terminal parsers.
 using TerminalParser = uint8_t (*)(const TerminalWork* record, uint8_t col);
-inline uint8_t ParseTerminalAt(const TerminalWork* r, uint8_t col, TerminalParser parse = ParseTerminalNumber) {
+inline uint8_t ParseTerminalAt(const TerminalWork* r, uint8_t col,
+                               TerminalParser parse = ParseTerminalNumber) {
     return parse(r, FieldColumn(col));
 }
 
@@ -100,7 +113,9 @@ uint8_t ParseKeyRange2(const TerminalWork* r, uint8_t lo, uint8_t hi, KeyRange* 
 // both parsed with `parse`, the second not below the first. 0 accepted, 1 refused.
 uint8_t ParseTerminalRange(const TerminalWork* r, TerminalParser parse, KeyRange* out);
 // A single key only (the form READ handlers take).
-inline bool IsSingleKey(const KeyRange& k) { return k.First == k.Last; }
+inline bool IsSingleKey(const KeyRange& k) {
+    return k.First == k.Last;
+}
 
 // Visits every terminal from first to last in terminal-number order with its PortIndex, skipping
 // numbers without one; stops at the first nonzero result (a read-back difference) and returns it.
@@ -131,9 +146,15 @@ inline uint8_t VerifyEqual(unsigned stored, unsigned expected) {
 
 // ---- READ output ---------------------------------------------------------------------------------
 
-inline void AppendDigit(TerminalWork* r, unsigned v) { AppendLineChar(r, NibbleToHexChar(v)); }
-inline void AppendComma(TerminalWork* r) { AppendLineChar(r, ','); }
-inline void AppendFlag(TerminalWork* r, bool set) { AppendLineChar(r, set ? '1' : '0'); }
+inline void AppendDigit(TerminalWork* r, unsigned v) {
+    AppendLineChar(r, NibbleToHexChar(v));
+}
+inline void AppendComma(TerminalWork* r) {
+    AppendLineChar(r, ',');
+}
+inline void AppendFlag(TerminalWork* r, bool set) {
+    AppendLineChar(r, set ? '1' : '0');
+}
 
 // ---- Packed fields of a byte -------------------------------------------------------------------
 
@@ -143,10 +164,10 @@ struct PackedField {
     uint8_t (*Get)(uint8_t byte);
 };
 inline constexpr PackedField kFieldBits76{SetBits76, GetBits76}, kFieldBits54{SetBits54, GetBits54},
-    kFieldBits43{SetBits43, GetBits43}, kFieldBits32{SetBits32, GetBits32}, kFieldBits10{SetBits10, GetBits10},
-    kFieldBits765{SetBits765, GetBits765}, kFieldBits654{SetBits654, GetBits654},
-    kFieldBits210{SetBits210, GetBits210}, kFieldLowNibble{SetLowNibble, GetLowNibble},
-    kFieldHighNibble{SetHighNibble, GetHighNibble};
+    kFieldBits43{SetBits43, GetBits43}, kFieldBits32{SetBits32, GetBits32},
+    kFieldBits10{SetBits10, GetBits10}, kFieldBits765{SetBits765, GetBits765},
+    kFieldBits654{SetBits654, GetBits654}, kFieldBits210{SetBits210, GetBits210},
+    kFieldLowNibble{SetLowNibble, GetLowNibble}, kFieldHighNibble{SetHighNibble, GetHighNibble};
 // Stores the value into the field and reads it back: 0, or 2 on a difference.
 inline uint8_t StorePackedField(const PackedField& field, uint8_t* byte, uint8_t value) {
     field.Set(value, byte);
@@ -161,17 +182,15 @@ inline constexpr unsigned kTwoDigitCodes = 65;
 inline constexpr uint8_t kNoCode = 255;
 // 00, 07-14, 20-24, 30-34, 40-44, 50-54, 60-64.
 inline constexpr uint8_t g_TwoDigitValueMap[kTwoDigitCodes] = {
-    0,   255, 255, 255, 255, 255, 255, 7,   8,   9,   10,  11,  12,  13,  14,  255, 255,
-    255, 255, 255, 20,  21,  22,  23,  24,  255, 255, 255, 255, 255, 30,  31,  32,  33,
-    34,  255, 255, 255, 255, 255, 40,  41,  42,  43,  44,  255, 255, 255, 255, 255, 50,
-    51,  52,  53,  54,  255, 255, 255, 255, 255, 60,  61,  62,  63,  64,
+    0,  255, 255, 255, 255, 255, 255, 7,   8,  9,  10, 11,  12,  13,  14,  255, 255, 255, 255, 255, 20, 21,
+    22, 23,  24,  255, 255, 255, 255, 255, 30, 31, 32, 33,  34,  255, 255, 255, 255, 255, 40,  41,  42, 43,
+    44, 255, 255, 255, 255, 255, 50,  51,  52, 53, 54, 255, 255, 255, 255, 255, 60,  61,  62,  63,  64,
 };
 // 00, 09, 11-14, 21-24, 31-34, 41-44, 51-54, 61-64.
 inline constexpr uint8_t g_PairCodeMap[kTwoDigitCodes] = {
-    0,   255, 255, 255, 255, 255, 255, 255, 255, 9,   255, 11,  12,  13,  14,  255, 255,
-    255, 255, 255, 255, 21,  22,  23,  24,  255, 255, 255, 255, 255, 255, 31,  32,  33,
-    34,  255, 255, 255, 255, 255, 255, 41,  42,  43,  44,  255, 255, 255, 255, 255, 255,
-    51,  52,  53,  54,  255, 255, 255, 255, 255, 255, 61,  62,  63,  64,
+    0,  255, 255, 255, 255, 255, 255, 255, 255, 9,  255, 11,  12,  13,  14,  255, 255, 255, 255, 255, 255, 21,
+    22, 23,  24,  255, 255, 255, 255, 255, 255, 31, 32,  33,  34,  255, 255, 255, 255, 255, 255, 41,  42,  43,
+    44, 255, 255, 255, 255, 255, 255, 51,  52,  53, 54,  255, 255, 255, 255, 255, 255, 61,  62,  63,  64,
 };
 // True when the parsed value (255 or anything above 64 included) is a code the map accepts.
 inline bool IsMappedCode(const uint8_t (&map)[kTwoDigitCodes], uint8_t value) {

@@ -27,7 +27,12 @@ extern const HandlerPair g_HandlerSlots220[5];
 
 namespace {
 
-const HandlerPair* const kDecades[] = {g_HandlerSlots000, g_HandlerSlots010, g_HandlerSlots020, g_HandlerSlots030, g_HandlerSlots040, g_HandlerSlots050, g_HandlerSlots060, g_HandlerSlots070, g_HandlerSlots080, g_HandlerSlots090, g_HandlerSlots100, g_HandlerSlots110, g_HandlerSlots120, g_HandlerSlots130, g_HandlerSlots140, g_HandlerSlots150, g_HandlerSlots160, g_HandlerSlots170, g_HandlerSlots180, g_HandlerSlots190, g_HandlerSlots200, g_HandlerSlots210, g_HandlerSlots220};
+const HandlerPair* const kDecades[] = {
+    g_HandlerSlots000, g_HandlerSlots010, g_HandlerSlots020, g_HandlerSlots030, g_HandlerSlots040,
+    g_HandlerSlots050, g_HandlerSlots060, g_HandlerSlots070, g_HandlerSlots080, g_HandlerSlots090,
+    g_HandlerSlots100, g_HandlerSlots110, g_HandlerSlots120, g_HandlerSlots130, g_HandlerSlots140,
+    g_HandlerSlots150, g_HandlerSlots160, g_HandlerSlots170, g_HandlerSlots180, g_HandlerSlots190,
+    g_HandlerSlots200, g_HandlerSlots210, g_HandlerSlots220};
 
 std::array<CommandHandler, kHandlerSlots> Gather(bool set) {
     std::array<CommandHandler, kHandlerSlots> table{};

@@ -13,10 +13,14 @@ uint8_t ParseNo157(char h, char d1, char d2) {
     const unsigned dd = 10u * static_cast<unsigned>(d1 - '0') + static_cast<unsigned>(d2 - '0');
     if (dd == 0) return kTerminalRefused;
     switch (h) {
-        case '1': return dd <= 56 ? static_cast<uint8_t>(dd) : kTerminalRefused;
-        case '2': return dd <= 48 ? static_cast<uint8_t>(dd + 60) : kTerminalRefused;
-        case '3': return dd <= 78 ? static_cast<uint8_t>(dd + 108) : kTerminalRefused;
-        default: return kTerminalRefused;
+        case '1':
+            return dd <= 56 ? static_cast<uint8_t>(dd) : kTerminalRefused;
+        case '2':
+            return dd <= 48 ? static_cast<uint8_t>(dd + 60) : kTerminalRefused;
+        case '3':
+            return dd <= 78 ? static_cast<uint8_t>(dd + 108) : kTerminalRefused;
+        default:
+            return kTerminalRefused;
     }
 }
 

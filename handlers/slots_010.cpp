@@ -1,8 +1,8 @@
 // Handler pairs of slots 10-19.
 #include "engine/image.h"
 #include "engine/references.h"
-#include "handlers/handler_common.h"
 #include "handlers/entry48_settings.h"
+#include "handlers/handler_common.h"
 
 namespace {
 
@@ -360,14 +360,14 @@ uint8_t ReadNumberLength(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots010[10] = {
-    {SetSystemThreeBitField, ReadSystemThreeBitField},  // 10
-    {SetSlot011, ReadSlot011},  // 11
-    {SetFlagPair, ReadFlagPair},  // 12
+    {SetSystemThreeBitField, ReadSystemThreeBitField},                                // 10
+    {SetSlot011, ReadSlot011},                                                        // 11
+    {SetFlagPair, ReadFlagPair},                                                      // 12
     {entry48_bit_pairs::SetEntry48BitPairs, entry48_bit_pairs::ReadEntry48BitPairs},  // 13
-    {SetSlot014, ReadSlot014},  // 14
-    kRefusingPair,                // 15
-    {SetSystemOption, ReadSystemOption},  // 16
-    {SetSystemNibbleValue, ReadSystemNibbleValue},  // 17
-    {SetDigitTable, ReadDigitTable},  // 18
-    {SetNumberLength, ReadNumberLength},  // 19
+    {SetSlot014, ReadSlot014},                                                        // 14
+    kRefusingPair,                                                                    // 15
+    {SetSystemOption, ReadSystemOption},                                              // 16
+    {SetSystemNibbleValue, ReadSystemNibbleValue},                                    // 17
+    {SetDigitTable, ReadDigitTable},                                                  // 18
+    {SetNumberLength, ReadNumberLength},                                              // 19
 };

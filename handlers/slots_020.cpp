@@ -467,14 +467,14 @@ uint8_t ReadSystemThreeBit(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots020[10] = {
-    kRefusingPair,  // 20
-    {SetSystemNibble, ReadSystemNibble},  // 21
-    {AcceptCommand, ReadNumberOwner},  // 22
-    {SetNumberOrEntry, ReadNumberOrEntry},  // 23
-    {SetEntryFlag, ReadEntryFlag},  // 24
-    kRefusingPair,  // 25
-    {SetEntry4Field, ReadEntry4Field},  // 26
-    kRefusingPair,  // 27
-    {SetEntry4Number, ReadEntry4Number},  // 28
+    kRefusingPair,                            // 20
+    {SetSystemNibble, ReadSystemNibble},      // 21
+    {AcceptCommand, ReadNumberOwner},         // 22
+    {SetNumberOrEntry, ReadNumberOrEntry},    // 23
+    {SetEntryFlag, ReadEntryFlag},            // 24
+    kRefusingPair,                            // 25
+    {SetEntry4Field, ReadEntry4Field},        // 26
+    kRefusingPair,                            // 27
+    {SetEntry4Number, ReadEntry4Number},      // 28
     {SetSystemThreeBit, ReadSystemThreeBit},  // 29
 };

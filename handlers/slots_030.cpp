@@ -69,7 +69,8 @@ uint8_t* Entry8FlagByte(const TerminalWork* r) {
 
 uint8_t SetSystemMaskBit(TerminalWork* r) {
     switch (CurrentKind()) {
-        case kMaskKind: return SetMaskItem(r);
+        case kMaskKind:
+            return SetMaskItem(r);
         case kEntry8FlagKind: {
             uint8_t* byte = Entry8FlagByte(r);
             const uint8_t value = ParseByteAt(r, 6, 1, 0, 1);
@@ -89,7 +90,8 @@ uint8_t SetSystemMaskBit(TerminalWork* r) {
             const uint8_t value = ParseByteAt(r, 4, 1, 0, 1);
             return (value != 255 && g_CardFlags[1] != 0) ? kStored : kRefused;
         }
-        default: return kRefused;
+        default:
+            return kRefused;
     }
 }
 
@@ -107,7 +109,8 @@ uint8_t ReadSystemMaskBit(TerminalWork* r) {
             AppendFlag(r, (*byte & CurrentMask()) != 0);
             return kShown;
         }
-        default: return kRefused;  // 9269 and 9436 cannot be read
+        default:
+            return kRefused;  // 9269 and 9436 cannot be read
     }
 }
 
@@ -122,7 +125,9 @@ uint8_t* DateEntry(const TerminalWork* r) {
     return entry == 255 ? nullptr : &g_SystemValues122[kDateListBase + 2u * entry];
 }
 
-inline uint8_t DigitPairByte(uint32_t v) { return static_cast<uint8_t>((v / 10) << 4 | (v % 10)); }
+inline uint8_t DigitPairByte(uint32_t v) {
+    return static_cast<uint8_t>((v / 10) << 4 | (v % 10));
+}
 
 uint8_t SetDateList(TerminalWork* r) {
     uint8_t* day = DateEntry(r);
@@ -170,10 +175,17 @@ struct PortList {
 
 bool FindPortList(PortList* list) {
     switch (CurrentKind()) {
-        case 1: *list = {g_PortList727, sizeof g_PortList727, false}; return true;
-        case 2: *list = {g_PortList328, sizeof g_PortList328, false}; return true;
-        case 3: *list = {g_PortList825, sizeof g_PortList825, true}; return true;
-        default: return false;
+        case 1:
+            *list = {g_PortList727, sizeof g_PortList727, false};
+            return true;
+        case 2:
+            *list = {g_PortList328, sizeof g_PortList328, false};
+            return true;
+        case 3:
+            *list = {g_PortList825, sizeof g_PortList825, true};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -225,12 +237,12 @@ struct NibbleByKind {
     PackedField Field;
 };
 constexpr NibbleByKind kNibbleDigits[] = {
-    {1, &g_SystemValues40[1], kFieldLowNibble},    // 386
-    {2, &g_SystemValues55[12], kFieldLowNibble},   // 9286
-    {4, &g_SystemValues40[5], kFieldHighNibble},   // 610
-    {5, &g_SystemValues80[39], kFieldLowNibble},   // 9225
-    {7, &g_SystemValues80[484], kFieldHighNibble}, // 9149
-    {8, &g_LooseValuesD[33], kFieldLowNibble},     // 871
+    {1, &g_SystemValues40[1], kFieldLowNibble},     // 386
+    {2, &g_SystemValues55[12], kFieldLowNibble},    // 9286
+    {4, &g_SystemValues40[5], kFieldHighNibble},    // 610
+    {5, &g_SystemValues80[39], kFieldLowNibble},    // 9225
+    {7, &g_SystemValues80[484], kFieldHighNibble},  // 9149
+    {8, &g_LooseValuesD[33], kFieldLowNibble},      // 871
 };
 inline constexpr uint8_t kCounterResetKind = 6;
 inline constexpr uint8_t kCounterResetDigits = 9;
@@ -261,7 +273,8 @@ uint8_t ClearCode9504Values() {
 // The count of 9504: bytes 9-12 of g_SystemValues158, byte 9 the most significant.
 uint32_t Code9504Count() {
     const uint8_t* b = &g_SystemValues158[9];
-    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
+    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+           static_cast<uint32_t>(b[2]) << 8 | b[3];
 }
 
 uint8_t SetSystemNibbleDigit(TerminalWork* r) {
@@ -301,15 +314,21 @@ uint8_t SetClearableCode(TerminalWork* r) {
             return VerifyEqual(g_SystemValues122[73], 0);
         case kClearNibbleKind:
             return StorePackedField(kFieldLowNibble, &g_SystemValues122[74], 0);
-        default: return kRefused;
+        default:
+            return kRefused;
     }
 }
 
 uint8_t ReadClearableCode(TerminalWork* r) {
     switch (CurrentKind()) {
-        case kClearByteKind: AppendNumber(r, g_SystemValues122[73], 2, 16); return kShown;
-        case kClearNibbleKind: AppendNumber(r, GetLowNibble(g_SystemValues122[74]), 2, 10); return kShown;
-        default: return kRefused;
+        case kClearByteKind:
+            AppendNumber(r, g_SystemValues122[73], 2, 16);
+            return kShown;
+        case kClearNibbleKind:
+            AppendNumber(r, GetLowNibble(g_SystemValues122[74]), 2, 10);
+            return kShown;
+        default:
+            return kRefused;
     }
 }
 
@@ -327,10 +346,17 @@ struct TwoDigitNibble {
 bool FindTwoDigitNibble(const TerminalWork* r, TwoDigitNibble* t) {
     const uint8_t lowest = (IsCode(r, "611") || IsCode(r, "873")) ? 1 : 0;
     switch (CurrentKind()) {
-        case 1: *t = {SettingByte(kSettingsOf3 + CurrentSubIndex()), kFieldLowNibble, lowest}; break;
-        case 2: *t = {SettingByte(kSettingsOf3 + CurrentSubIndex()), kFieldHighNibble, lowest}; break;
-        case 5: *t = {&g_LooseValuesD[33], kFieldHighNibble, lowest}; break;
-        default: return false;
+        case 1:
+            *t = {SettingByte(kSettingsOf3 + CurrentSubIndex()), kFieldLowNibble, lowest};
+            break;
+        case 2:
+            *t = {SettingByte(kSettingsOf3 + CurrentSubIndex()), kFieldHighNibble, lowest};
+            break;
+        case 5:
+            *t = {&g_LooseValuesD[33], kFieldHighNibble, lowest};
+            break;
+        default:
+            return false;
     }
     return t->Byte != nullptr;
 }
@@ -406,14 +432,14 @@ uint8_t ReadEntryStatus(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots030[10] = {
-    {SetBitPairArray, ReadBitPairArray},  // 30
-    {SetSystemMaskBit, ReadSystemMaskBit},  // 31
-    {SetDateList, ReadDateList},  // 32
-    kRefusingPair,  // 33
-    {AcceptCommand, entry_status::ReadEntryStatus},  // 34
-    {SetPortListPosition, ReadPortListPosition},  // 35
-    {SetSystemNibbleDigit, ReadSystemNibbleDigit},  // 36
-    kRefusingPair,  // 37
-    {SetClearableCode, ReadClearableCode},  // 38
+    {SetBitPairArray, ReadBitPairArray},                  // 30
+    {SetSystemMaskBit, ReadSystemMaskBit},                // 31
+    {SetDateList, ReadDateList},                          // 32
+    kRefusingPair,                                        // 33
+    {AcceptCommand, entry_status::ReadEntryStatus},       // 34
+    {SetPortListPosition, ReadPortListPosition},          // 35
+    {SetSystemNibbleDigit, ReadSystemNibbleDigit},        // 36
+    kRefusingPair,                                        // 37
+    {SetClearableCode, ReadClearableCode},                // 38
     {SetSystemTwoDigitNibble, ReadSystemTwoDigitNibble},  // 39
 };

@@ -341,13 +341,13 @@ uint8_t ReadSystemPort(TerminalWork* r) {
 
 extern const HandlerPair g_HandlerSlots050[10] = {
     {number_lists::SetNumberListClass, number_lists::ReadNumberListClass},  // 50
-    kRefusingPair,  // 51
-    {number_lists::SetMonthDayTime, number_lists::ReadMonthDayTime},  // 52
-    {number_lists::SetNumberTable, number_lists::ReadNumberTable},  // 53
-    {SetFourDigitValue, ReadFourDigitValue},  // 54
-    {port_lists::SetPortListEntry, port_lists::ReadPortListEntry},  // 55
-    {port_lists::SetSystemPort, port_lists::ReadSystemPort},  // 56
+    kRefusingPair,                                                          // 51
+    {number_lists::SetMonthDayTime, number_lists::ReadMonthDayTime},        // 52
+    {number_lists::SetNumberTable, number_lists::ReadNumberTable},          // 53
+    {SetFourDigitValue, ReadFourDigitValue},                                // 54
+    {port_lists::SetPortListEntry, port_lists::ReadPortListEntry},          // 55
+    {port_lists::SetSystemPort, port_lists::ReadSystemPort},                // 56
     {number_lists::SetNumberListEntry, number_lists::ReadNumberListEntry},  // 57
     {number_lists::SetNumberPairEntry, number_lists::ReadNumberPairEntry},  // 58
-    kRefusingPair,  // 59
+    kRefusingPair,                                                          // 59
 };

@@ -30,7 +30,8 @@ bool IsMaintenanceOrigin(uint8_t terminal) {
 // The work modes start again from the configured modes; the image is marked as cleared.
 void ClearWorkState() {
     for (unsigned e = 1; e <= kEntry15Count; ++e) {
-        g_Entry15WorkModes[e] = static_cast<uint8_t>(g_Entry15Table4[kEntry15Table4Size * e + 2] & kWorkModeBits);
+        g_Entry15WorkModes[e] =
+            static_cast<uint8_t>(g_Entry15Table4[kEntry15Table4Size * e + 2] & kWorkModeBits);
     }
     for (unsigned p = 1; p <= kPortCount; ++p) {
         g_PortWorkModes[p - 1] =
@@ -54,8 +55,12 @@ uint8_t SetWorkStateReset(TerminalWork* r) {
 
 // ---- Slot 63: a number 1-999 with a flag and a value 0-2 (9337) ----
 
-inline uint8_t* NumberWithFlagsWord() { return &g_SystemValues20[8]; }
-inline uint8_t& NumberWithFlagsByte() { return g_SystemValues20[19]; }
+inline uint8_t* NumberWithFlagsWord() {
+    return &g_SystemValues20[8];
+}
+inline uint8_t& NumberWithFlagsByte() {
+    return g_SystemValues20[19];
+}
 inline constexpr uint8_t kNumberFlagBit = 0x04, kNumberFlagFields = 0x07;
 
 uint8_t SetNumberWithFlags(TerminalWork* r) {
@@ -92,8 +97,10 @@ inline constexpr uint8_t kDialCodeChars = 4;
 
 uint8_t* SystemDialCodeBytes() {
     switch (CurrentKind()) {
-        case 1: return &g_SystemValues3[28];
-        case 2: return &g_SystemValues3[30];
+        case 1:
+            return &g_SystemValues3[28];
+        case 2:
+            return &g_SystemValues3[30];
     }
     return nullptr;
 }
@@ -130,9 +137,15 @@ struct SystemDialNumber {
 
 bool FindSystemDialNumber(SystemDialNumber* out) {
     switch (CurrentKind()) {
-        case 1: *out = {&g_SystemValues20[13], 11, 6}; return true;  // 9300
-        case 2: *out = {&g_SystemValues99[0], 4, 2}; return true;    // 164
-        case 3: *out = {&g_SystemValues80[31], 5, 3}; return true;   // 163
+        case 1:
+            *out = {&g_SystemValues20[13], 11, 6};
+            return true;  // 9300
+        case 2:
+            *out = {&g_SystemValues99[0], 4, 2};
+            return true;  // 164
+        case 3:
+            *out = {&g_SystemValues80[31], 5, 3};
+            return true;  // 163
     }
     return false;
 }
@@ -212,7 +225,8 @@ uint8_t ReadPortState(TerminalWork* r) {
     if (t == 0 || t == kTerminalRefused) return kRefused;
     const TerminalWork* port = GetTerminalWork(ToImageOrder(t));
     if (port == nullptr) return kRefused;
-    const bool idle = port->PortState[kPortStateByte] == 0 && (port->PortState[kPortBusyByte] & kPortBusyBits) == 0;
+    const bool idle =
+        port->PortState[kPortStateByte] == 0 && (port->PortState[kPortBusyByte] & kPortBusyBits) == 0;
     AppendFlag(r, idle);
     return kShown;
 }
@@ -227,49 +241,51 @@ struct PortFlagTarget {
 };
 
 constexpr PortFlagTarget kPortFlagTargets[] = {
-    {1, PortForm::A, kPortRecordsTable, 0},   // 636 633 9207 672 800
-    {2, PortForm::B, kPortRecordsTable, 1},   // 631
-    {3, PortForm::D, kPortRecordsTable, 2},   // 326
-    {4, PortForm::A, kPortRecordsTable, 16},  // 704
-    {5, PortForm::D, kPortRecordsTable, 17},  // 500
-    {9, PortForm::B, kPortRecordsTable, 3},   // 116
-    {11, PortForm::C, kPortRecordsTable, 17}, // 523
-    {12, PortForm::C, kPortRecordsTable, 1},  // 632 635 702
-    {14, PortForm::A, kPortRecordsTable, 1},  // 114
-    {15, PortForm::A, kPortRecordsTable, 3},  // 135
-    {16, PortForm::D, kPortRecordsTable, 1},  // 634
-    {17, PortForm::B, kPortRecordsTable, 0},  // 840
-    {18, PortForm::A, kPortRecords12A, 10},   // 735
-    {21, PortForm::C, kPortRecordsTable, 0},  // 9332
-    {22, PortForm::D, kPortRecords12B, 0},    // 501
-    {23, PortForm::C, kPortRecordsTable, 16}, // 620
-    {24, PortForm::A, kPortRecordsTable, 17}, // 506
-    {25, PortForm::A, kPortRecords4B, 1},     // 414
-    {32, PortForm::A, kPortRecordsTable, 2},  // 709
-    {34, PortForm::A, kPortRecordsTable, 44}, // 807
-    {35, PortForm::A, kPortRecordsTable, 45}, // 802
-    {36, PortForm::A, kPortRecordsTable, 45}, // 819
-    {37, PortForm::C, kPortRecordsTable, 44}, // 9143
-    {38, PortForm::A, kPortRecords12A, 0},    // 139
-    {42, PortForm::A, kPortRecords12A, 0},    // 127
-    {43, PortForm::A, kPortRecords12A, 2},    // 128
-    {44, PortForm::C, kPortRecordsTable, 47}, // 526
-    {45, PortForm::B, kPortRecordsTable, 47}, // 715
-    {46, PortForm::A, kPortRecordsTable, 47}, // 826
-    {47, PortForm::C, kPortRecords12A, 0},    // 520
-    {49, PortForm::A, kPortRecordsTable, 48}, // 815
-    {55, PortForm::C, kPortRecords12A, 6},    // 9166 9145 9147 9148 9151 9152
-    {56, PortForm::A, kPortRecords8, 0},      // 837
-    {57, PortForm::C, kPortRecords4C, 1},     // 716 638
-    {58, PortForm::A, kPortRecords4C, 1},     // 9156
-    {59, PortForm::A, kPortRecords4, 2},      // 877
-    {60, PortForm::C, kPortRecords12A, 10},   // 736
-    {61, PortForm::C, kPortRecords4C, 2},     // 9157 147
+    {1, PortForm::A, kPortRecordsTable, 0},    // 636 633 9207 672 800
+    {2, PortForm::B, kPortRecordsTable, 1},    // 631
+    {3, PortForm::D, kPortRecordsTable, 2},    // 326
+    {4, PortForm::A, kPortRecordsTable, 16},   // 704
+    {5, PortForm::D, kPortRecordsTable, 17},   // 500
+    {9, PortForm::B, kPortRecordsTable, 3},    // 116
+    {11, PortForm::C, kPortRecordsTable, 17},  // 523
+    {12, PortForm::C, kPortRecordsTable, 1},   // 632 635 702
+    {14, PortForm::A, kPortRecordsTable, 1},   // 114
+    {15, PortForm::A, kPortRecordsTable, 3},   // 135
+    {16, PortForm::D, kPortRecordsTable, 1},   // 634
+    {17, PortForm::B, kPortRecordsTable, 0},   // 840
+    {18, PortForm::A, kPortRecords12A, 10},    // 735
+    {21, PortForm::C, kPortRecordsTable, 0},   // 9332
+    {22, PortForm::D, kPortRecords12B, 0},     // 501
+    {23, PortForm::C, kPortRecordsTable, 16},  // 620
+    {24, PortForm::A, kPortRecordsTable, 17},  // 506
+    {25, PortForm::A, kPortRecords4B, 1},      // 414
+    {32, PortForm::A, kPortRecordsTable, 2},   // 709
+    {34, PortForm::A, kPortRecordsTable, 44},  // 807
+    {35, PortForm::A, kPortRecordsTable, 45},  // 802
+    {36, PortForm::A, kPortRecordsTable, 45},  // 819
+    {37, PortForm::C, kPortRecordsTable, 44},  // 9143
+    {38, PortForm::A, kPortRecords12A, 0},     // 139
+    {42, PortForm::A, kPortRecords12A, 0},     // 127
+    {43, PortForm::A, kPortRecords12A, 2},     // 128
+    {44, PortForm::C, kPortRecordsTable, 47},  // 526
+    {45, PortForm::B, kPortRecordsTable, 47},  // 715
+    {46, PortForm::A, kPortRecordsTable, 47},  // 826
+    {47, PortForm::C, kPortRecords12A, 0},     // 520
+    {49, PortForm::A, kPortRecordsTable, 48},  // 815
+    {55, PortForm::C, kPortRecords12A, 6},     // 9166 9145 9147 9148 9151 9152
+    {56, PortForm::A, kPortRecords8, 0},       // 837
+    {57, PortForm::C, kPortRecords4C, 1},      // 716 638
+    {58, PortForm::A, kPortRecords4C, 1},      // 9156
+    {59, PortForm::A, kPortRecords4, 2},       // 877
+    {60, PortForm::C, kPortRecords12A, 10},    // 736
+    {61, PortForm::C, kPortRecords4C, 2},      // 9157 147
 };
 
 // Code 877 takes no 1dd port from 49 on.
 inline constexpr uint8_t kKindFrom49Refused = 59;
-inline bool IsRefusedFrom49(uint8_t kind, uint8_t t) { return kind == kKindFrom49Refused && t >= 49 && t <= 60; }
+inline bool IsRefusedFrom49(uint8_t kind, uint8_t t) {
+    return kind == kKindFrom49Refused && t >= 49 && t <= 60;
+}
 
 const PortFlagTarget* FindPortFlag() {
     for (const PortFlagTarget& t : kPortFlagTargets) {
@@ -309,14 +325,14 @@ uint8_t ReadPortFlag(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots060[10] = {
-    kRefusingPair,  // 60
-    {system_dial_fields::SetWorkStateReset, AcceptCommand},  // 61
-    kRefusingPair,  // 62
-    {system_dial_fields::SetNumberWithFlags, system_dial_fields::ReadNumberWithFlags},  // 63
-    {system_dial_fields::SetSystemDialCode, system_dial_fields::ReadSystemDialCode},  // 64
+    kRefusingPair,                                                                        // 60
+    {system_dial_fields::SetWorkStateReset, AcceptCommand},                               // 61
+    kRefusingPair,                                                                        // 62
+    {system_dial_fields::SetNumberWithFlags, system_dial_fields::ReadNumberWithFlags},    // 63
+    {system_dial_fields::SetSystemDialCode, system_dial_fields::ReadSystemDialCode},      // 64
     {system_dial_fields::SetSystemDialNumber, system_dial_fields::ReadSystemDialNumber},  // 65
-    {system_dial_fields::SetSixDigitCode, system_dial_fields::ReadSixDigitCode},  // 66
-    {AcceptCommand, system_dial_fields::ReadPortState},  // 67
-    {system_dial_fields::SetPortFlag, system_dial_fields::ReadPortFlag},  // 68
-    kRefusingPair,  // 69
+    {system_dial_fields::SetSixDigitCode, system_dial_fields::ReadSixDigitCode},          // 66
+    {AcceptCommand, system_dial_fields::ReadPortState},                                   // 67
+    {system_dial_fields::SetPortFlag, system_dial_fields::ReadPortFlag},                  // 68
+    kRefusingPair,                                                                        // 69
 };

@@ -30,7 +30,8 @@ uint8_t SetPortThreeBitPair(TerminalWork* r) {
         if (rec == nullptr) return kStored;
         SetBits210(first, &rec[kFirstValueByte]);
         SetBits210(second, &rec[kSecondValueByte]);
-        const bool same = GetBits210(rec[kFirstValueByte]) == first && GetBits210(rec[kSecondValueByte]) == second;
+        const bool same =
+            GetBits210(rec[kFirstValueByte]) == first && GetBits210(rec[kSecondValueByte]) == second;
         return same ? kStored : kReadBackDiffers;
     });
 }
@@ -58,8 +59,12 @@ inline constexpr uint8_t kEntryColumn = 4, kPortColumn = 7, kFlagColumn = 11, kN
 // Bits 3-0 of this byte of g_LooseValuesD: the digit count of code 350.
 inline constexpr uint8_t kNumberLengthByte = 24;
 
-uint8_t* EntryNumber(unsigned e) { return RecordAt1(g_Numbers351, kNumberEntries, kNumberBytes, e); }
-uint8_t* EntryPort(unsigned e) { return RecordAt1(g_Number351Ports, kNumberEntries, 4, e); }
+uint8_t* EntryNumber(unsigned e) {
+    return RecordAt1(g_Numbers351, kNumberEntries, kNumberBytes, e);
+}
+uint8_t* EntryPort(unsigned e) {
+    return RecordAt1(g_Number351Ports, kNumberEntries, 4, e);
+}
 
 void ClearNumberEntry(unsigned e, uint8_t mask) {
     uint8_t* number = EntryNumber(e);
@@ -167,8 +172,12 @@ struct ItemArray {
 
 bool FindItemArray(ItemArray* out) {
     switch (CurrentKind()) {
-        case kKindBitArray113: *out = {1, 8}; return true;
-        case kKindBitArray9535: *out = {2, 12}; return true;
+        case kKindBitArray113:
+            *out = {1, 8};
+            return true;
+        case kKindBitArray9535:
+            *out = {2, 12};
+            return true;
     }
     return false;
 }
@@ -185,7 +194,8 @@ uint8_t* ItemArrayBytes(uint8_t port) {
 bool ParseItemArrayKeys(const TerminalWork* r, const ItemArray& a, PortKeys* keys) {
     if (ParsePortKeys(r, PortForm::C, a.ItemDigits, keys) != 0) return false;
     if (CurrentKind() != kKindBitArray9535) return true;
-    return ClassifyTerminal(keys->First) == kTerminalClass3dd && ClassifyTerminal(keys->Last) == kTerminalClass3dd;
+    return ClassifyTerminal(keys->First) == kTerminalClass3dd &&
+           ClassifyTerminal(keys->Last) == kTerminalClass3dd;
 }
 
 uint8_t SetPortBitArray(TerminalWork* r) {
@@ -241,7 +251,8 @@ uint8_t ClearPortValues(uint8_t port) {
 uint8_t SetPortValuesClear(TerminalWork* r) {
     PortKeys keys{};
     if (ParsePortKeys(r, PortForm::A, 0, &keys) != 0) return kRefused;
-    if (FieldChar(r, keys.Next) != '0' || FieldChar(r, static_cast<uint8_t>(keys.Next + 1)) != '0') return kRefused;
+    if (FieldChar(r, keys.Next) != '0' || FieldChar(r, static_cast<uint8_t>(keys.Next + 1)) != '0')
+        return kRefused;
     // The caller learns of the clear: 8 for a range before it runs, 5 and the port (byte 60) once
     // a single port is done.
     ProgrammingContext& ctx = g_ProgrammingContext;
@@ -349,11 +360,11 @@ uint8_t ReadPortTwoDigitField(TerminalWork* r) {
 struct PortBitArray {
     PortForm Form;
     PortTable Table;
-    uint8_t Offset;     // first byte of the array in the record
-    uint8_t Items;      // items 1-Items; item 00 is all of them
-    uint8_t FirstBit;   // bit of item 1
-    uint8_t Bytes;      // whole bytes that item 00 of a READ compares
-    bool ReadsAllItems; // a READ of item 00 (also over a range) shows whether all bits agree
+    uint8_t Offset;      // first byte of the array in the record
+    uint8_t Items;       // items 1-Items; item 00 is all of them
+    uint8_t FirstBit;    // bit of item 1
+    uint8_t Bytes;       // whole bytes that item 00 of a READ compares
+    bool ReadsAllItems;  // a READ of item 00 (also over a range) shows whether all bits agree
 };
 
 constexpr PortBitArray kBitArray642{PortForm::B, kPortRecordsTable, 5, 15, 1, 2, false};
@@ -407,12 +418,24 @@ uint8_t ReadPortBits(TerminalWork* r, const PortBitArray& a) {
     return kShown;
 }
 
-uint8_t SetPortFlagBits(TerminalWork* r) { return SetPortBits(r, kBitArray642); }
-uint8_t ReadPortFlagBits(TerminalWork* r) { return ReadPortBits(r, kBitArray642); }
-uint8_t SetPortEntry96Bits(TerminalWork* r) { return SetPortBits(r, kBitArray366); }
-uint8_t ReadPortEntry96Bits(TerminalWork* r) { return ReadPortBits(r, kBitArray366); }
-uint8_t SetPortEntry48Bits(TerminalWork* r) { return SetPortBits(r, kBitArray180); }
-uint8_t ReadPortEntry48Bits(TerminalWork* r) { return ReadPortBits(r, kBitArray180); }
+uint8_t SetPortFlagBits(TerminalWork* r) {
+    return SetPortBits(r, kBitArray642);
+}
+uint8_t ReadPortFlagBits(TerminalWork* r) {
+    return ReadPortBits(r, kBitArray642);
+}
+uint8_t SetPortEntry96Bits(TerminalWork* r) {
+    return SetPortBits(r, kBitArray366);
+}
+uint8_t ReadPortEntry96Bits(TerminalWork* r) {
+    return ReadPortBits(r, kBitArray366);
+}
+uint8_t SetPortEntry48Bits(TerminalWork* r) {
+    return SetPortBits(r, kBitArray180);
+}
+uint8_t ReadPortEntry48Bits(TerminalWork* r) {
+    return ReadPortBits(r, kBitArray180);
+}
 
 // ---- Slot 76: small packed fields of a port (073, 9140, 701, 719, 9253, 801, 111) ----
 
@@ -431,13 +454,13 @@ struct PortFieldTarget {
 };
 
 constexpr PortFieldTarget kPortFieldTargets[] = {
-    {1, PortForm::B, kPortRecords12B, 10, kFieldBits10, 0, 3},       // 073
-    {4, PortForm::C, kPortRecords12A, 1, kFieldBits654, 1, 6},       // 9140
-    {6, PortForm::A, kPortRecords12A, 7, kFieldHighNibble, 0, 4},    // 701
-    {7, PortForm::C, kPortRecords12A, 5, kFieldBits210, 0, 6},       // 719
-    {8, PortForm::C, kPortRecords12A, 5, kFieldBits54, 0, 2},        // 9253
-    {9, PortForm::A, kPortRecordsTable, 48, kFieldBits210, 0, 5},    // 801
-    {10, PortForm::C, kPortRecordsTable, 1, kFieldBits65, 0, 2},     // 111
+    {1, PortForm::B, kPortRecords12B, 10, kFieldBits10, 0, 3},     // 073
+    {4, PortForm::C, kPortRecords12A, 1, kFieldBits654, 1, 6},     // 9140
+    {6, PortForm::A, kPortRecords12A, 7, kFieldHighNibble, 0, 4},  // 701
+    {7, PortForm::C, kPortRecords12A, 5, kFieldBits210, 0, 6},     // 719
+    {8, PortForm::C, kPortRecords12A, 5, kFieldBits54, 0, 2},      // 9253
+    {9, PortForm::A, kPortRecordsTable, 48, kFieldBits210, 0, 5},  // 801
+    {10, PortForm::C, kPortRecordsTable, 1, kFieldBits65, 0, 2},   // 111
 };
 
 const PortFieldTarget* FindPortField() {
@@ -447,7 +470,9 @@ const PortFieldTarget* FindPortField() {
     return nullptr;
 }
 
-bool IsListedTerminal(PortForm form, uint8_t t) { return IsListedPort(PortOfTerminal(form, t)) != 255; }
+bool IsListedTerminal(PortForm form, uint8_t t) {
+    return IsListedPort(PortOfTerminal(form, t)) != 255;
+}
 
 uint8_t SetPortField(TerminalWork* r) {
     const PortFieldTarget* t = FindPortField();
@@ -502,8 +527,14 @@ inline constexpr uint8_t kFirstOwnerValue = static_cast<uint8_t>(kFirstOwner - k
 // PortRecord byte 14 (707) or byte 3 of g_PortRecords4C (9158).
 bool FindTargetByte(PortTable* out, uint8_t* offset) {
     switch (CurrentKind()) {
-        case 1: *out = kPortRecordsTable; *offset = 14; return true;
-        case 2: *out = kPortRecords4C; *offset = 3; return true;
+        case 1:
+            *out = kPortRecordsTable;
+            *offset = 14;
+            return true;
+        case 2:
+            *out = kPortRecords4C;
+            *offset = 3;
+            return true;
     }
     return false;
 }
@@ -545,8 +576,7 @@ uint8_t ReadPortTarget(TerminalWork* r) {
     PortTable table{};
     uint8_t offset = 0;
     PortKeys keys{};
-    if (!FindTargetByte(&table, &offset) || ParsePortKeys(r, PortForm::C, 0, &keys) != 0 ||
-        !keys.Single()) {
+    if (!FindTargetByte(&table, &offset) || ParsePortKeys(r, PortForm::C, 0, &keys) != 0 || !keys.Single()) {
         return kRefused;
     }
     const uint8_t* byte = PortTableByte(table, PortOfTerminal(PortForm::C, keys.First), offset);
@@ -563,14 +593,14 @@ uint8_t ReadPortTarget(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots070[10] = {
-    {port_record_fields::SetPortThreeBitPair, port_record_fields::ReadPortThreeBitPair},  // 70
-    {port_record_fields::SetNumberPortTable, port_record_fields::ReadNumberPortTable},    // 71
-    {port_record_fields::SetPortBitArray, port_record_fields::ReadPortBitArray},          // 72
-    {port_record_fields::SetPortValuesClear, port_record_fields::ReadPortValues},         // 73
+    {port_record_fields::SetPortThreeBitPair, port_record_fields::ReadPortThreeBitPair},    // 70
+    {port_record_fields::SetNumberPortTable, port_record_fields::ReadNumberPortTable},      // 71
+    {port_record_fields::SetPortBitArray, port_record_fields::ReadPortBitArray},            // 72
+    {port_record_fields::SetPortValuesClear, port_record_fields::ReadPortValues},           // 73
     {port_record_fields::SetPortTwoDigitField, port_record_fields::ReadPortTwoDigitField},  // 74
-    {port_record_fields::SetPortFlagBits, port_record_fields::ReadPortFlagBits},          // 75
-    {port_record_fields::SetPortField, port_record_fields::ReadPortField},                // 76
-    {port_record_fields::SetPortEntry96Bits, port_record_fields::ReadPortEntry96Bits},    // 77
-    {port_record_fields::SetPortTarget, port_record_fields::ReadPortTarget},              // 78
-    {port_record_fields::SetPortEntry48Bits, port_record_fields::ReadPortEntry48Bits},    // 79
+    {port_record_fields::SetPortFlagBits, port_record_fields::ReadPortFlagBits},            // 75
+    {port_record_fields::SetPortField, port_record_fields::ReadPortField},                  // 76
+    {port_record_fields::SetPortEntry96Bits, port_record_fields::ReadPortEntry96Bits},      // 77
+    {port_record_fields::SetPortTarget, port_record_fields::ReadPortTarget},                // 78
+    {port_record_fields::SetPortEntry48Bits, port_record_fields::ReadPortEntry48Bits},      // 79
 };

@@ -1,8 +1,8 @@
 // Handler pairs of slots 90-99: bit arrays, values, groups and port pairs of the 48 entries, the
 // number assignment of code 082, card-slot information, the flags of the 32 entries and the flags
 // of the terminal work records.
-#include "engine/directories.h"
 #include "engine/card_slots.h"
+#include "engine/directories.h"
 #include "engine/image.h"
 #include "engine/references.h"
 #include "handlers/entry48_settings.h"
@@ -34,7 +34,9 @@ uint8_t ParseEntryItemKeys(const TerminalWork* r, KeyRange* keys) {
     return 0;
 }
 
-inline uint8_t BitArrayMask(unsigned item) { return static_cast<uint8_t>(1u << (item + 1)); }
+inline uint8_t BitArrayMask(unsigned item) {
+    return static_cast<uint8_t>(1u << (item + 1));
+}
 
 uint8_t SetEntry48BitArray(TerminalWork* r) {
     const uint8_t kind = CurrentKind();
@@ -52,7 +54,8 @@ uint8_t SetEntry48BitArray(TerminalWork* r) {
             const uint8_t mask = BitArrayMask(k);
             if (kind == kBitArrayBoth) {
                 StoreFlagBits(record + kBitArrayFirstByte, mask, value);
-                if (VerifyFlagBits(record[kBitArrayFirstByte], mask, value) != kStored) return kReadBackDiffers;
+                if (VerifyFlagBits(record[kBitArrayFirstByte], mask, value) != kStored)
+                    return kReadBackDiffers;
             }
             StoreFlagBits(record + kBitArraySecondByte, mask, value);
             if (VerifyFlagBits(record[kBitArraySecondByte], mask, value) != kStored) return kReadBackDiffers;
@@ -84,7 +87,8 @@ uint8_t SetEntry48Digit(TerminalWork* r) {
     if (value == 255) return kRefused;
     for (unsigned n = keys.First; n <= keys.Last; ++n) {
         uint8_t* record = Entry48Record(n);
-        if (StorePackedField(kFieldBits210, record + kEntryValueByte, static_cast<uint8_t>(value - 1)) != kStored) {
+        if (StorePackedField(kFieldBits210, record + kEntryValueByte, static_cast<uint8_t>(value - 1)) !=
+            kStored) {
             return kReadBackDiffers;
         }
     }
@@ -100,7 +104,7 @@ uint8_t ReadEntry48Digit(TerminalWork* r) {
 
 // ---- Slot 92: the group 01-15 of code 641 and the value 00-15 of code 651 ----------------------
 
-inline constexpr uint8_t kGroupKind = 1;  // 641: high nibble of Entry48Record byte 2
+inline constexpr uint8_t kGroupKind = 1;        // 641: high nibble of Entry48Record byte 2
 inline constexpr uint8_t kParamNibbleKind = 2;  // 651: low nibble of Entry48ParamRecord byte 13
 inline constexpr uint8_t kParamNibbleByte = 13;
 
@@ -172,9 +176,15 @@ bool ParseAssignedNumber(const TerminalWork* r, AssignedNumber* out) {
 }
 
 // The owner 7dd numbers 28-37 and 65-80 do not exist.
-inline bool IsOwner7Key(unsigned dd) { return !((dd >= 28 && dd <= 37) || (dd >= 65 && dd <= 80)); }
-inline bool IsOwner8Key(unsigned dd) { return dd == 0 || dd == 21; }
-inline bool IsOwner6Key(unsigned dd) { return dd >= 1 && dd <= kOwner6Last; }
+inline bool IsOwner7Key(unsigned dd) {
+    return !((dd >= 28 && dd <= 37) || (dd >= 65 && dd <= 80));
+}
+inline bool IsOwner8Key(unsigned dd) {
+    return dd == 0 || dd == 21;
+}
+inline bool IsOwner6Key(unsigned dd) {
+    return dd >= 1 && dd <= kOwner6Last;
+}
 
 uint8_t StoreNumberByte(uint8_t* byte, const AssignedNumber& n) {
     *byte = n.First;
@@ -308,7 +318,8 @@ uint8_t SetEntry48PortPair(TerminalWork* r) {
     if (kind != kPortPair333 && kind != kPortPair323) return kRefused;
     KeyRange keys;
     uint8_t first = 0, second = 0;
-    if (ParseEntry48Keys(r, &keys) != 0 || !ParsePortPair(r, keys.DataColumn, &first, &second)) return kRefused;
+    if (ParseEntry48Keys(r, &keys) != 0 || !ParsePortPair(r, keys.DataColumn, &first, &second))
+        return kRefused;
 
     if (kind == kPortPair323) {
         // An entry of a group takes only ports of that group.
@@ -360,7 +371,8 @@ uint8_t ReadCardSlotInfo(TerminalWork* r) {
         case 75:
             AppendNumber(r, g_CardFlags[5] != 0 ? 128 : kSlotInfoUnknown, 3, 10);
             return kShown;
-        default: break;
+        default:
+            break;
     }
     const uint8_t column = MapCardTypeToColumn(item);
     if (column >= kSlots) return kRefused;
@@ -382,7 +394,9 @@ inline constexpr uint8_t kEntry32Count = 32;
 inline constexpr unsigned kEntry32RecordSize = 52;
 inline constexpr uint8_t kEntry32FlagByte = 2;
 
-inline uint8_t* Entry32Record(unsigned n) { return Record1<kEntry32RecordSize>(g_Entry32Records, n); }
+inline uint8_t* Entry32Record(unsigned n) {
+    return Record1<kEntry32RecordSize>(g_Entry32Records, n);
+}
 
 uint8_t SetEntry32Flag(TerminalWork* r) {
     KeyRange keys;

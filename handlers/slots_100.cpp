@@ -1,8 +1,8 @@
 // Handler pairs of slots 100-109.
-#include "engine/terminal_ordinals.h"
 #include "engine/card_slots.h"
 #include "engine/image.h"
 #include "engine/references.h"
+#include "engine/terminal_ordinals.h"
 #include "handlers/handler_common.h"
 #include "handlers/member_tables.h"
 #include "handlers/system_info.h"
@@ -30,7 +30,8 @@ uint8_t SetFiveFlags(TerminalWork* r) {
     for (uint8_t i = 0; i < 5; ++i) StoreFlagBits(kFiveFlags[i].Byte, kFiveFlags[i].Mask, values[i]);
     uint8_t result = kStored;
     for (uint8_t i = 0; i < 5; ++i) {
-        if (VerifyFlagBits(*kFiveFlags[i].Byte, kFiveFlags[i].Mask, values[i]) != kStored) result = kReadBackDiffers;
+        if (VerifyFlagBits(*kFiveFlags[i].Byte, kFiveFlags[i].Mask, values[i]) != kStored)
+            result = kReadBackDiffers;
     }
     return result;
 }
@@ -649,14 +650,14 @@ uint8_t ReadMemberListAlt(TerminalWork* r) {
 }  // namespace member_list_alt
 
 extern const HandlerPair g_HandlerSlots100[10] = {
-    {AcceptCommand, system_info::ReadSystemInfo},  // 100
-    kRefusingPair,  // 101
-    {system_info::SetDialNumberTable, system_info::ReadDialNumberTable},  // 102
-    {system_info::SetScheduleTime, system_info::ReadScheduleTime},  // 103
+    {AcceptCommand, system_info::ReadSystemInfo},                             // 100
+    kRefusingPair,                                                            // 101
+    {system_info::SetDialNumberTable, system_info::ReadDialNumberTable},      // 102
+    {system_info::SetScheduleTime, system_info::ReadScheduleTime},            // 103
     {member_list_alt::SetMemberListAlt, member_list_alt::ReadMemberListAlt},  // 104
-    kRefusingPair,  // 105
+    kRefusingPair,                                                            // 105
     {system_info::SetSystemNibbleField, system_info::ReadSystemNibbleField},  // 106
-    {AcceptCommand, system_info::ReadSystemStatus},  // 107
-    {system_info::SetShortNumberList, system_info::ReadShortNumberList},  // 108
-    {five_flags::SetFiveFlags, five_flags::ReadFiveFlags},  // 109
+    {AcceptCommand, system_info::ReadSystemStatus},                           // 107
+    {system_info::SetShortNumberList, system_info::ReadShortNumberList},      // 108
+    {five_flags::SetFiveFlags, five_flags::ReadFiveFlags},                    // 109
 };

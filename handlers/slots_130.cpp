@@ -1,9 +1,9 @@
 // Handler pairs of slots 130-139.
 #include <iterator>
 
-#include "engine/terminal_ordinals.h"
 #include "engine/image.h"
 #include "engine/references.h"
+#include "engine/terminal_ordinals.h"
 #include "handlers/handler_common.h"
 
 // ---- Slots 131-137: three-digit ranges, the 64-entry table, the per-unit words, the nibbles and
@@ -562,7 +562,6 @@ uint8_t ReadSlot138Flag(TerminalWork* r) {
     return kShown;
 }
 
-
 // ---- Kinds 9 and 11, 9529 and 9442: bits 0 and 2 of byte 13 of a Port3ddRecord ----
 
 inline constexpr unsigned kPort3ddRecords = 120, kPort3ddRecordSize = 20;
@@ -602,7 +601,6 @@ uint8_t ReadSlot138Port3ddFlag(TerminalWork* r) {
     AppendFlag(r, (*byte & Port3ddFlagMask()) != 0);
     return kShown;
 }
-
 
 // ---- Kind 10, 9534: four 3dd ports in bytes 148-151 of g_SystemValues130 ----
 
@@ -1126,28 +1124,28 @@ uint8_t ReadSlot138Kind23(TerminalWork* r) {
 inline constexpr uint8_t kFirstKind = 2, kLastKind = 23;
 
 constexpr HandlerPair kKindHandlers[kLastKind - kFirstKind + 1] = {
-    {SetSlot138Kind02, ReadSlot138Kind02},  // 9524
-    {SetSlot138Kind03, ReadSlot138Kind03},  // 9525
-    {SetSlot138Kind04, ReadSlot138Kind04},  // 9526
-    {SetSlot138Kind05, ReadSlot138Kind05},  // 9527
-    {SetSlot138Kind06, ReadSlot138Kind06},  // 9528
-    {SetSlot138Flag, ReadSlot138Flag},  // 9538
-    {SetSlot138Flag, ReadSlot138Flag},  // 9539
+    {SetSlot138Kind02, ReadSlot138Kind02},            // 9524
+    {SetSlot138Kind03, ReadSlot138Kind03},            // 9525
+    {SetSlot138Kind04, ReadSlot138Kind04},            // 9526
+    {SetSlot138Kind05, ReadSlot138Kind05},            // 9527
+    {SetSlot138Kind06, ReadSlot138Kind06},            // 9528
+    {SetSlot138Flag, ReadSlot138Flag},                // 9538
+    {SetSlot138Flag, ReadSlot138Flag},                // 9539
     {SetSlot138Port3ddFlag, ReadSlot138Port3ddFlag},  // 9529
-    {SetSlot138Kind10, ReadSlot138Kind10},  // 9534
+    {SetSlot138Kind10, ReadSlot138Kind10},            // 9534
     {SetSlot138Port3ddFlag, ReadSlot138Port3ddFlag},  // 9442
-    {SetSlot138Kind12, ReadSlot138Kind12},  // 9417
-    {SetSlot138Kind13, ReadSlot138Kind13},  // 120
-    {SetSlot138Kind14, ReadSlot138Kind14},  // 419
-    {SetSlot138Kind15, ReadSlot138Kind15},  // 726
-    {SetSlot138Kind16, ReadSlot138Kind16},  // 836
-    {SetSlot138Kind17, ReadSlot138Kind17},  // 9425
-    {SetSlot138Kind18, ReadSlot138Kind18},  // 368
-    {SetSlot138Kind19, ReadSlot138Kind19},  // 121
-    {SetSlot138Kind20, ReadSlot138Kind20},  // 9536
-    {SetSlot138Kind21, ReadSlot138Kind21},  // 146
-    {SetSlot138Kind22, ReadSlot138Kind22},  // 737
-    {SetSlot138Kind23, ReadSlot138Kind23},  // 9541
+    {SetSlot138Kind12, ReadSlot138Kind12},            // 9417
+    {SetSlot138Kind13, ReadSlot138Kind13},            // 120
+    {SetSlot138Kind14, ReadSlot138Kind14},            // 419
+    {SetSlot138Kind15, ReadSlot138Kind15},            // 726
+    {SetSlot138Kind16, ReadSlot138Kind16},            // 836
+    {SetSlot138Kind17, ReadSlot138Kind17},            // 9425
+    {SetSlot138Kind18, ReadSlot138Kind18},            // 368
+    {SetSlot138Kind19, ReadSlot138Kind19},            // 121
+    {SetSlot138Kind20, ReadSlot138Kind20},            // 9536
+    {SetSlot138Kind21, ReadSlot138Kind21},            // 146
+    {SetSlot138Kind22, ReadSlot138Kind22},            // 737
+    {SetSlot138Kind23, ReadSlot138Kind23},            // 9541
 };
 
 const HandlerPair* KindHandlers() {
@@ -1169,14 +1167,14 @@ uint8_t ReadSlot138(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots130[10] = {
-    kAcceptingPair,  // 130
+    kAcceptingPair,                                                         // 130
     {value_ranges::SetThreeDigitRange, value_ranges::ReadThreeDigitRange},  // 131
-    {value_ranges::SetEntry64Setting, value_ranges::ReadEntry64Setting},  // 132
-    {value_ranges::SetEntry64Number, value_ranges::ReadEntry64Number},  // 133
-    kRefusingPair,  // 134
-    {value_ranges::SetEntry48Nibble, value_ranges::ReadEntry48Nibble},  // 135
-    {value_ranges::SetEntry48Port, value_ranges::ReadEntry48Port},  // 136
-    {value_ranges::SetEntry96Flag, value_ranges::ReadEntry96Flag},  // 137
-    {kind_dispatch::SetSlot138, kind_dispatch::ReadSlot138},  // 138
-    kRefusingPair,  // 139
+    {value_ranges::SetEntry64Setting, value_ranges::ReadEntry64Setting},    // 132
+    {value_ranges::SetEntry64Number, value_ranges::ReadEntry64Number},      // 133
+    kRefusingPair,                                                          // 134
+    {value_ranges::SetEntry48Nibble, value_ranges::ReadEntry48Nibble},      // 135
+    {value_ranges::SetEntry48Port, value_ranges::ReadEntry48Port},          // 136
+    {value_ranges::SetEntry96Flag, value_ranges::ReadEntry96Flag},          // 137
+    {kind_dispatch::SetSlot138, kind_dispatch::ReadSlot138},                // 138
+    kRefusingPair,                                                          // 139
 };

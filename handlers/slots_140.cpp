@@ -203,7 +203,8 @@ uint8_t SetEntry96Ports(TerminalWork* r) {
     const bool secondBlank = IsFieldBlank(r, secondColumn);
     const uint8_t second = secondBlank ? first : ParseTerminalAt(r, secondColumn);
     if (first == kTerminalRefused || second == kTerminalRefused) return kRefused;
-    if (!secondBlank && !platform::IsDigit(FieldChar(r, static_cast<uint8_t>(secondColumn + 2)))) return kRefused;
+    if (!secondBlank && !platform::IsDigit(FieldChar(r, static_cast<uint8_t>(secondColumn + 2))))
+        return kRefused;
     const uint8_t firstPort = TerminalToPortIndex(first), secondPort = TerminalToPortIndex(second);
     uint8_t result = kStored;
     for (unsigned e = keys.First; e <= keys.Last; ++e) {

@@ -1,7 +1,7 @@
 // Handler pairs of slots 150-159.
 #include "engine/references.h"
-#include "handlers/handler_common.h"
 #include "handlers/entry48_settings.h"
+#include "handlers/handler_common.h"
 
 // ---- Slot 152: two flags per entry of the 48 entries (600, 331) -------------------------------
 
@@ -251,14 +251,14 @@ uint8_t ReadEntry48ThreeBit(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots150[10] = {
-    kRefusingPair,  // 150
-    kRefusingPair,  // 151
+    kRefusingPair,                                                                      // 150
+    kRefusingPair,                                                                      // 151
     {entry48_flag_pairs::SetEntry48FlagPair, entry48_flag_pairs::ReadEntry48FlagPair},  // 152
-    {SetSystemDigit, ReadSystemDigit},  // 153
-    {SetEntry4Digit, ReadEntry4Digit},  // 154
-    {SetEntry48ThreeBit, ReadEntry48ThreeBit},  // 155
-    kRefusingPair,  // 156
-    kRefusingPair,  // 157
-    kRefusingPair,  // 158
-    kRefusingPair,  // 159
+    {SetSystemDigit, ReadSystemDigit},                                                  // 153
+    {SetEntry4Digit, ReadEntry4Digit},                                                  // 154
+    {SetEntry48ThreeBit, ReadEntry48ThreeBit},                                          // 155
+    kRefusingPair,                                                                      // 156
+    kRefusingPair,                                                                      // 157
+    kRefusingPair,                                                                      // 158
+    kRefusingPair,                                                                      // 159
 };

@@ -756,7 +756,8 @@ inline constexpr uint8_t kPartnerByte = 13;
 uint8_t SetPortPartner(TerminalWork* r) {
     const uint8_t first = ParsePortOfForm(r, 4, PortForm::C);
     const uint8_t second = ParsePortOfForm(r, 8, PortForm::C);
-    if (first == 0 || first == kTerminalRefused || second == kTerminalRefused || second == first) return kRefused;
+    if (first == 0 || first == kTerminalRefused || second == kTerminalRefused || second == first)
+        return kRefused;
     uint8_t* rec = PortRecord(TerminalToPortIndex(first));
     if (rec == nullptr) return kRefused;
     // Stored without a read-back.
@@ -767,7 +768,8 @@ uint8_t SetPortPartner(TerminalWork* r) {
 uint8_t ReadPortPartner(TerminalWork* r) {
     if (FieldChar(r, 7) != '-') return kRefused;
     const uint8_t first = ParsePortOfForm(r, 4, PortForm::C);
-    const uint8_t* rec = (first == 0 || first == kTerminalRefused) ? nullptr : PortRecord(TerminalToPortIndex(first));
+    const uint8_t* rec =
+        (first == 0 || first == kTerminalRefused) ? nullptr : PortRecord(TerminalToPortIndex(first));
     if (rec == nullptr) return kRefused;
     AppendTerminalNumber(r, rec[kPartnerByte]);
     return kShown;
@@ -777,14 +779,14 @@ uint8_t ReadPortPartner(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots160[10] = {
-    {key_assignment::SetKeyAssignment, key_assignment::ReadKeyAssignment},  // 160
-    {port_partner::SetPortPartner, port_partner::ReadPortPartner},  // 161
-    {entry15_flags::SetEntry15Flag, entry15_flags::ReadEntry15Flag},  // 162
-    {entry15_fields::SetEntry15Field, entry15_fields::ReadEntry15Field},  // 163
+    {key_assignment::SetKeyAssignment, key_assignment::ReadKeyAssignment},              // 160
+    {port_partner::SetPortPartner, port_partner::ReadPortPartner},                      // 161
+    {entry15_flags::SetEntry15Flag, entry15_flags::ReadEntry15Flag},                    // 162
+    {entry15_fields::SetEntry15Field, entry15_fields::ReadEntry15Field},                // 163
     {entry15_sub_values::SetEntry15SubValue, entry15_sub_values::ReadEntry15SubValue},  // 164
-    {entry15_values::SetEntry15Value, entry15_values::ReadEntry15Value},  // 165
-    {indexed_values::SetIndexedValue, indexed_values::ReadIndexedValue},  // 166
-    {port_two_digit::SetPortTwoDigit, port_two_digit::ReadPortTwoDigit},  // 167
-    {entry48_bits::SetEntry48Bit, entry48_bits::ReadEntry48Bit},  // 168
-    kAcceptingPair,  // 169
+    {entry15_values::SetEntry15Value, entry15_values::ReadEntry15Value},                // 165
+    {indexed_values::SetIndexedValue, indexed_values::ReadIndexedValue},                // 166
+    {port_two_digit::SetPortTwoDigit, port_two_digit::ReadPortTwoDigit},                // 167
+    {entry48_bits::SetEntry48Bit, entry48_bits::ReadEntry48Bit},                        // 168
+    kAcceptingPair,                                                                     // 169
 };

@@ -27,13 +27,19 @@ constexpr uint8_t kPortColumn = 4;
 constexpr uint8_t kSingleValueColumn = 9;
 constexpr uint8_t kRangeDashColumn = 11;
 
-uint8_t* Port104(unsigned n) { return n <= kPort104Ports ? Record1<kPort104RecordSize>(g_Port104Records, n) : nullptr; }
-uint8_t* Port104Mark(unsigned n) { return Record1<kPort104RecordSize>(g_Port104Marks, n); }
+uint8_t* Port104(unsigned n) {
+    return n <= kPort104Ports ? Record1<kPort104RecordSize>(g_Port104Records, n) : nullptr;
+}
+uint8_t* Port104Mark(unsigned n) {
+    return Record1<kPort104RecordSize>(g_Port104Marks, n);
+}
 bool IsMarkedNotUsed(unsigned n) {
     const uint8_t* mark = Port104Mark(n);
     return mark == nullptr || *mark == kNotUsedMark;
 }
-uint8_t* Port3dd(unsigned n) { return Record1<kPort3ddRecordSize>(g_Port3ddRecords, n); }
+uint8_t* Port3dd(unsigned n) {
+    return Record1<kPort3ddRecordSize>(g_Port3ddRecords, n);
+}
 
 // n digits from a column of the line (AreLineDigits) or from a field column (AreDigits).
 bool AreLineDigits(const TerminalWork* r, unsigned col, unsigned n) {
@@ -43,14 +49,17 @@ bool AreLineDigits(const TerminalWork* r, unsigned col, unsigned n) {
     }
     return true;
 }
-bool AreDigits(const TerminalWork* r, uint8_t col, uint8_t n) { return AreLineDigits(r, FieldColumn(col), n); }
+bool AreDigits(const TerminalWork* r, uint8_t col, uint8_t n) {
+    return AreLineDigits(r, FieldColumn(col), n);
+}
 
 // Three digits at a column of the line: 1dd 01-56 give dd, 1dd 57-60 give 0, 2dd 01-48 give
 // 56 + dd, 000 gives 0, anything else 255.
 uint8_t ParsePortNumber104(const TerminalWork* r, uint8_t col) {
     if (!AreLineDigits(r, col, 3)) return kTerminalRefused;
     const unsigned h = static_cast<unsigned>(LineCharAt(r, col) - '0');
-    const unsigned dd = static_cast<unsigned>((LineCharAt(r, col + 1) - '0') * 10 + (LineCharAt(r, col + 2) - '0'));
+    const unsigned dd =
+        static_cast<unsigned>((LineCharAt(r, col + 1) - '0') * 10 + (LineCharAt(r, col + 2) - '0'));
     if (h == 0 && dd == 0) return 0;
     if (h == 1 && dd >= 1 && dd <= 60) return dd <= 56 ? static_cast<uint8_t>(dd) : 0;
     if (h == 2 && dd >= 1 && dd <= 48) return static_cast<uint8_t>(56 + dd);
@@ -90,10 +99,15 @@ uint8_t ParseSinglePort(const TerminalWork* r, TerminalParser parse) {
 }
 
 // A 3dd terminal (internal 109-186) of an entry gives record terminal - 108.
-bool Is3ddTerminal(uint8_t t) { return t != 0 && t != kTerminalRefused && ClassifyTerminal(t) == 3; }
-unsigned Record3ddOf(uint8_t t) { return static_cast<unsigned>(TerminalToPortIndex(t) - 128); }
+bool Is3ddTerminal(uint8_t t) {
+    return t != 0 && t != kTerminalRefused && ClassifyTerminal(t) == 3;
+}
+unsigned Record3ddOf(uint8_t t) {
+    return static_cast<unsigned>(TerminalToPortIndex(t) - 128);
+}
 bool ParsePort3ddSpan(const TerminalWork* r, PortSpan* out) {
-    return ParsePortSpan(r, ParseTerminalDigits, out) && Is3ddTerminal(out->First) && Is3ddTerminal(out->Last);
+    return ParsePortSpan(r, ParseTerminalDigits, out) && Is3ddTerminal(out->First) &&
+           Is3ddTerminal(out->Last);
 }
 // Single 3dd port at 4 with its data at 8 (codes without a last-port field): the record number,
 // 0 when refused.
@@ -196,9 +210,16 @@ struct BlockField {
     PackedField Field;
 };
 constexpr BlockField kNibbleFields[] = {  // slot 172 by Kind: 9510-9513
-    {2, kFieldHighNibble}, {2, kFieldLowNibble}, {3, kFieldHighNibble}, {3, kFieldLowNibble}};
+    {2, kFieldHighNibble},
+    {2, kFieldLowNibble},
+    {3, kFieldHighNibble},
+    {3, kFieldLowNibble}};
 constexpr BlockField kSmallFields[] = {  // slot 173 by Kind: 9514-9518
-    {4, kFieldHighNibble}, {4, kFieldLowNibble}, {5, kFieldBits76}, {5, kFieldBits54}, {5, kFieldLowNibble}};
+    {4, kFieldHighNibble},
+    {4, kFieldLowNibble},
+    {5, kFieldBits76},
+    {5, kFieldBits54},
+    {5, kFieldLowNibble}};
 
 template <size_t N>
 const BlockField* FieldOfKind(const BlockField (&fields)[N]) {
@@ -233,10 +254,18 @@ uint8_t ReadBlockField(TerminalWork* r, const BlockField (&fields)[N]) {
     return kShown;
 }
 
-uint8_t SetPortBlockNibble(TerminalWork* r) { return SetBlockField(r, kNibbleFields, 3); }
-uint8_t ReadPortBlockNibble(TerminalWork* r) { return ReadBlockField(r, kNibbleFields); }
-uint8_t SetPortBlockField(TerminalWork* r) { return SetBlockField(r, kSmallFields, 2); }
-uint8_t ReadPortBlockField(TerminalWork* r) { return ReadBlockField(r, kSmallFields); }
+uint8_t SetPortBlockNibble(TerminalWork* r) {
+    return SetBlockField(r, kNibbleFields, 3);
+}
+uint8_t ReadPortBlockNibble(TerminalWork* r) {
+    return ReadBlockField(r, kNibbleFields);
+}
+uint8_t SetPortBlockField(TerminalWork* r) {
+    return SetBlockField(r, kSmallFields, 2);
+}
+uint8_t ReadPortBlockField(TerminalWork* r) {
+    return ReadBlockField(r, kSmallFields);
+}
 
 // ---- Slot 174: code 9520, two 8-digit hexadecimal values
 
@@ -327,7 +356,8 @@ uint8_t SetPortIdentifier(TerminalWork* r) {
         if (number == kWideRefused) return kRefused;
         for (unsigned n = 1; n <= kPort3ddRecords; ++n) {
             uint8_t* other = Port3dd(n);
-            if (n == own || (other[kIdentifierSetByte] & kIdentifierSet) == 0 || GetDword(other) != number) continue;
+            if (n == own || (other[kIdentifierSetByte] & kIdentifierSet) == 0 || GetDword(other) != number)
+                continue;
             SetDword(0, other);
             other[kIdentifierSetByte] = static_cast<uint8_t>(other[kIdentifierSetByte] & ~kIdentifierSet);
             MarkTerminalNumberTaken(n);
@@ -414,7 +444,8 @@ uint8_t SetPortDigitPair(TerminalWork* r) {
     if (value == kWideRefused) return kRefused;
     for (unsigned t = s.First; t <= s.Last; ++t) {
         uint8_t* byte = Record1<4>(g_Port3ddValues742, Record3ddOf(static_cast<uint8_t>(t)));
-        if (StorePackedField(kFieldLowNibble, byte, static_cast<uint8_t>(value)) != 0) return kReadBackDiffers;
+        if (StorePackedField(kFieldLowNibble, byte, static_cast<uint8_t>(value)) != 0)
+            return kReadBackDiffers;
     }
     return kStored;
 }
@@ -424,9 +455,14 @@ uint8_t ReadPortDigitPair(TerminalWork* r) {
     if (!ParsePort3ddSpan(r, &s) || !s.Single()) return kRefused;
     const unsigned n = Record3ddOf(s.First);
     switch (CurrentKind()) {
-        case 0: AppendDigitPair(r, Port3dd(n)[kPairCodeByte]); return kShown;
-        case 1: AppendDigit(r, GetLowNibble(*Record1<4>(g_Port3ddValues742, n))); return kShown;
-        default: return kRefused;
+        case 0:
+            AppendDigitPair(r, Port3dd(n)[kPairCodeByte]);
+            return kShown;
+        case 1:
+            AppendDigit(r, GetLowNibble(*Record1<4>(g_Port3ddValues742, n)));
+            return kShown;
+        default:
+            return kRefused;
     }
 }
 

@@ -69,7 +69,8 @@ uint8_t SetPortRef96List(TerminalWork* r) {
 
 uint8_t ReadPortRef96List(TerminalWork* r) {
     PortItemKeys k{};
-    if (!ParsePortItemKeys(r, ParseTerminalDigits<ParseTerminalNumber108>, &k) || !k.Single()) return kRefused;
+    if (!ParsePortItemKeys(r, ParseTerminalDigits<ParseTerminalNumber108>, &k) || !k.Single())
+        return kRefused;
     const uint32_t position = ParseWideAt(r, k.ItemColumn, 2, 1, kListPositions);
     const uint8_t* list = PortList305(ToImageOrder(k.First));
     if (position == kWideRefused || list == nullptr) return kRefused;
@@ -97,7 +98,9 @@ uint8_t* MatrixByte(const NibbleMatrix& m, uint8_t port, unsigned item) {
     uint8_t* rec = Record1<kPortRecords144Size>(g_PortRecords144, port);
     return rec == nullptr ? nullptr : rec + m.FirstByte + (item - 1) / 2;
 }
-const PackedField& ItemNibble(unsigned item) { return item % 2 ? kFieldLowNibble : kFieldHighNibble; }
+const PackedField& ItemNibble(unsigned item) {
+    return item % 2 ? kFieldLowNibble : kFieldHighNibble;
+}
 
 // Item 00 sets every item of the matrix; the first read-back difference ends both loops.
 uint8_t SetPortNibbles(TerminalWork* r, const NibbleMatrix (&matrices)[2]) {
@@ -113,7 +116,8 @@ uint8_t SetPortNibbles(TerminalWork* r, const NibbleMatrix (&matrices)[2]) {
         for (unsigned i = from; i <= to; ++i) {
             uint8_t* byte = MatrixByte(*m, port, i);
             if (byte == nullptr) return kStored;
-            if (StorePackedField(ItemNibble(i), byte, static_cast<uint8_t>(value)) != 0) return kReadBackDiffers;
+            if (StorePackedField(ItemNibble(i), byte, static_cast<uint8_t>(value)) != 0)
+                return kReadBackDiffers;
         }
         return kStored;
     });
@@ -140,10 +144,18 @@ uint8_t ReadPortNibbles(TerminalWork* r, const NibbleMatrix (&matrices)[2]) {
     return kShown;
 }
 
-uint8_t SetPortNibbles310(TerminalWork* r) { return SetPortNibbles(r, kMatrices310); }
-uint8_t ReadPortNibbles310(TerminalWork* r) { return ReadPortNibbles(r, kMatrices310); }
-uint8_t SetPortNibbles312(TerminalWork* r) { return SetPortNibbles(r, kMatrices312); }
-uint8_t ReadPortNibbles312(TerminalWork* r) { return ReadPortNibbles(r, kMatrices312); }
+uint8_t SetPortNibbles310(TerminalWork* r) {
+    return SetPortNibbles(r, kMatrices310);
+}
+uint8_t ReadPortNibbles310(TerminalWork* r) {
+    return ReadPortNibbles(r, kMatrices310);
+}
+uint8_t SetPortNibbles312(TerminalWork* r) {
+    return SetPortNibbles(r, kMatrices312);
+}
+uint8_t ReadPortNibbles312(TerminalWork* r) {
+    return ReadPortNibbles(r, kMatrices312);
+}
 
 // ---- Slot 185: codes 160 and 167, flagged values of the 48 entries ---------------------------------
 // A byte holds the value in bits 6-0 and the flag in bit 7.
@@ -161,9 +173,12 @@ const FlaggedValues* FlaggedValuesOfKind() {
     static const FlaggedValues k167{g_Entry48Table8, 4, 1};
     static const FlaggedValues k160{g_Entry48Values160, 8, 0};
     switch (CurrentKind()) {
-        case 0: return &k167;
-        case 1: return &k160;
-        default: return nullptr;
+        case 0:
+            return &k167;
+        case 1:
+            return &k160;
+        default:
+            return nullptr;
     }
 }
 uint8_t* FlaggedByte(const FlaggedValues& v, unsigned entry, unsigned item) {
@@ -232,7 +247,9 @@ constexpr DialEntryTable kNumbers161{g_Entry32Numbers161, 32, 4, 0, 1, 6, 5, 8, 
 constexpr uint8_t kDialEntryTypeColumn = 7;
 constexpr uint8_t kDialEntryDigitsColumn = 9;
 
-uint8_t StoredType(const DialEntryTable& t, uint8_t typed) { return static_cast<uint8_t>(typed - (t.LowestType - 1)); }
+uint8_t StoredType(const DialEntryTable& t, uint8_t typed) {
+    return static_cast<uint8_t>(typed - (t.LowestType - 1));
+}
 
 uint8_t SetDialEntry(TerminalWork* r, const DialEntryTable& t) {
     const uint32_t entry = ParseWideAt(r, 4, 2, 0, t.Entries);
@@ -286,7 +303,9 @@ constexpr uint8_t kTextChars = 11;
 constexpr uint8_t kTextFlagByte = 12;
 constexpr uint8_t kTextClearDigits = 5;
 
-uint8_t* Text9284(unsigned entry) { return RecordAt1(g_Entry48Texts9284, kEntries48, kText9284Size, entry); }
+uint8_t* Text9284(unsigned entry) {
+    return RecordAt1(g_Entry48Texts9284, kEntries48, kText9284Size, entry);
+}
 
 bool IsTextClear(const TerminalWork* r, uint8_t col) {
     if (CountLeadingDigits(&r->DisplayLine[FieldColumn(col)], kTextChars) != kTextClearDigits) return false;
@@ -342,19 +361,27 @@ uint8_t ReadEntryText(TerminalWork* r) {
 // By Kind: 0 code 185, 2 code 9284, 3 code 161; Kind 1 serves no code.
 uint8_t SetEntryDigitString(TerminalWork* r) {
     switch (CurrentKind()) {
-        case 0: return SetDialEntry(r, kNumbers185);
-        case 2: return SetEntryText(r);
-        case 3: return SetDialEntry(r, kNumbers161);
-        default: return kRefused;
+        case 0:
+            return SetDialEntry(r, kNumbers185);
+        case 2:
+            return SetEntryText(r);
+        case 3:
+            return SetDialEntry(r, kNumbers161);
+        default:
+            return kRefused;
     }
 }
 
 uint8_t ReadEntryDigitString(TerminalWork* r) {
     switch (CurrentKind()) {
-        case 0: return ReadDialEntry(r, kNumbers185);
-        case 2: return ReadEntryText(r);
-        case 3: return ReadDialEntry(r, kNumbers161);
-        default: return kRefused;
+        case 0:
+            return ReadDialEntry(r, kNumbers185);
+        case 2:
+            return ReadEntryText(r);
+        case 3:
+            return ReadDialEntry(r, kNumbers161);
+        default:
+            return kRefused;
     }
 }
 
@@ -408,9 +435,12 @@ constexpr StepList kSteps614{15, 267, 2, 0};
 
 const StepList* StepListOfKind() {
     switch (CurrentKind()) {
-        case 0: return &kSteps616;
-        case 1: return &kSteps614;
-        default: return nullptr;
+        case 0:
+            return &kSteps616;
+        case 1:
+            return &kSteps614;
+        default:
+            return nullptr;
     }
 }
 // Entry at 4 and step at 7; the type byte of that step, nullptr when refused.
@@ -489,7 +519,8 @@ uint8_t SetEntry15ActionSteps(TerminalWork* r) {
         return kRefused;
     }
     uint8_t* const parameterBytes[] = {rec + kActionParameterByte, rec + kActionParameterCopyByte};
-    return StoreAction(a, ActionParameters(kActionGrammar, a.Type), rec + kActionTypeByte, parameterBytes, 2, false);
+    return StoreAction(a, ActionParameters(kActionGrammar, a.Type), rec + kActionTypeByte, parameterBytes, 2,
+                       false);
 }
 
 uint8_t ReadEntry15ActionSteps(TerminalWork* r) {
@@ -501,14 +532,14 @@ uint8_t ReadEntry15ActionSteps(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots180[10] = {
-    kRefusingPair,                                     // 180
-    kRefusingPair,                                     // 181
-    {SetPortRef96List, ReadPortRef96List},             // 182
-    {SetPortNibbles310, ReadPortNibbles310},           // 183
-    {SetPortNibbles312, ReadPortNibbles312},           // 184
-    {SetSlot185, ReadSlot185},                         // 185
-    {SetEntryDigitString, ReadEntryDigitString},       // 186
-    {SetSingleTwoDigitValue, ReadSingleTwoDigitValue}, // 187
-    {SetEntry15ActionList, ReadEntry15ActionList},     // 188
-    {SetEntry15ActionSteps, ReadEntry15ActionSteps},   // 189
+    kRefusingPair,                                      // 180
+    kRefusingPair,                                      // 181
+    {SetPortRef96List, ReadPortRef96List},              // 182
+    {SetPortNibbles310, ReadPortNibbles310},            // 183
+    {SetPortNibbles312, ReadPortNibbles312},            // 184
+    {SetSlot185, ReadSlot185},                          // 185
+    {SetEntryDigitString, ReadEntryDigitString},        // 186
+    {SetSingleTwoDigitValue, ReadSingleTwoDigitValue},  // 187
+    {SetEntry15ActionList, ReadEntry15ActionList},      // 188
+    {SetEntry15ActionSteps, ReadEntry15ActionSteps},    // 189
 };

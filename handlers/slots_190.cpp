@@ -26,9 +26,12 @@ uint8_t* Entry16Record(const TerminalWork* r) {
     const uint8_t entry = ParseByteAt(r, 4, 2, 1, kEntry16Count);
     if (entry == 255) return nullptr;
     switch (CurrentKind()) {
-        case 1: return Record1<kEntry16RecordSize>(g_Numbers165, entry);
-        case 2: return Record1<kEntry16RecordSize>(g_Numbers166, entry);
-        default: return nullptr;
+        case 1:
+            return Record1<kEntry16RecordSize>(g_Numbers165, entry);
+        case 2:
+            return Record1<kEntry16RecordSize>(g_Numbers166, entry);
+        default:
+            return nullptr;
     }
 }
 
@@ -84,7 +87,9 @@ bool ParsePartKeys(const TerminalWork* r, PartKeys* k) {
     return k->Record != nullptr;
 }
 
-inline uint8_t* PartBytes(const PartKeys& k) { return k.Record + kFirstPartByte + kPartSize * (k.Part - 1u); }
+inline uint8_t* PartBytes(const PartKeys& k) {
+    return k.Record + kFirstPartByte + kPartSize * (k.Part - 1u);
+}
 
 // Half 1 always empties half 2; half 2 is taken only behind a first half of all 12 digits.
 uint8_t SetEntry15Number(TerminalWork* r) {
@@ -125,17 +130,24 @@ uint8_t ReadEntry15Number(TerminalWork* r) {
 inline constexpr unsigned kEntry15Table4Size = 4, kEntry15Table24Size = 24;
 inline constexpr uint8_t kEntry15FlagMask = 0x08;
 
-inline bool IsFlagKind(uint8_t kind) { return kind == 1 || kind == 3; }
+inline bool IsFlagKind(uint8_t kind) {
+    return kind == 1 || kind == 3;
+}
 
 // The byte of the Kind's field in entry e's record; nullptr for an unknown Kind.
 uint8_t* Entry15SettingByte(uint8_t kind, unsigned entry) {
     uint8_t* small = Record0<kEntry15Table4Size>(g_Entry15Table4, entry);
     switch (kind) {
-        case 0: return small ? small + 2 : nullptr;  // bits 7-4
-        case 1: return small;                        // bit 3
-        case 2: return small ? small + 3 : nullptr;  // bits 2-0
-        case 3: return Record0<kEntry15Table24Size>(g_Entry15Table24, entry);  // bit 3
-        default: return nullptr;
+        case 0:
+            return small ? small + 2 : nullptr;  // bits 7-4
+        case 1:
+            return small;  // bit 3
+        case 2:
+            return small ? small + 3 : nullptr;  // bits 2-0
+        case 3:
+            return Record0<kEntry15Table24Size>(g_Entry15Table24, entry);  // bit 3
+        default:
+            return nullptr;
     }
 }
 
@@ -143,7 +155,8 @@ uint8_t* Entry15SettingByte(uint8_t kind, unsigned entry) {
 uint8_t SetEntry15Setting(TerminalWork* r) {
     const uint8_t kind = CurrentKind();
     KeyRange keys;
-    if (Entry15SettingByte(kind, 1) == nullptr || ParseKeyRange2(r, 1, kEntry15Count, &keys) != 0) return kRefused;
+    if (Entry15SettingByte(kind, 1) == nullptr || ParseKeyRange2(r, 1, kEntry15Count, &keys) != 0)
+        return kRefused;
     const bool flag = IsFlagKind(kind);
     const uint8_t value = ParseByteAt(r, keys.DataColumn, 1, flag ? 0 : 1, flag ? 1 : 6);
     if (value == 255) return kRefused;
@@ -164,7 +177,8 @@ inline constexpr uint8_t kSingleKeyDataColumn = 8;
 uint8_t ReadEntry15Setting(TerminalWork* r) {
     const uint8_t kind = CurrentKind();
     KeyRange keys;
-    if (ParseKeyRange2(r, 1, kEntry15Count, &keys) != 0 || keys.DataColumn != kSingleKeyDataColumn) return kRefused;
+    if (ParseKeyRange2(r, 1, kEntry15Count, &keys) != 0 || keys.DataColumn != kSingleKeyDataColumn)
+        return kRefused;
     const uint8_t* byte = Entry15SettingByte(kind, keys.First);
     if (byte == nullptr) return kRefused;
     if (IsFlagKind(kind)) {
@@ -229,7 +243,8 @@ uint8_t SetEntry48Mask(TerminalWork* r) {
 
 uint8_t ReadEntry48Mask(TerminalWork* r) {
     KeyRange keys;
-    if (ParseKeyRange2(r, 1, kListEntryCount, &keys) != 0 || keys.DataColumn != kSingleKeyDataColumn) return kRefused;
+    if (ParseKeyRange2(r, 1, kListEntryCount, &keys) != 0 || keys.DataColumn != kSingleKeyDataColumn)
+        return kRefused;
     AppendFlag(r, GetBitInBytes(static_cast<uint8_t>(keys.First - 1), g_Entry48Bits026) != 0);
     return kShown;
 }
@@ -264,30 +279,30 @@ constexpr uint8_t g_ItemAddressMap[27] = {11, 12, 13, 14, 15, 16, 17, 21, 22, 23
 using AddressCheck = uint8_t (*)(uint8_t, uint8_t, uint8_t, uint8_t);
 
 // The uniqueness checks of each address, in their order; any match refuses the entry.
-constexpr AddressCheck kChecks9400Item0[] = {
-    IsAddress9400Entry2, IsAddress9400Entry3, IsAddress9400Entry4, IsAddressOfAnyPort,
-    IsAddress9406,       IsAddressOf9420Entry, IsAddress9428Entry0, IsAddress9428Entry2,
-    IsAddress9428Entry3, IsAddress9428Entry4,  IsAddress9430};
+constexpr AddressCheck kChecks9400Item0[] = {IsAddress9400Entry2, IsAddress9400Entry3, IsAddress9400Entry4,
+                                             IsAddressOfAnyPort,  IsAddress9406,       IsAddressOf9420Entry,
+                                             IsAddress9428Entry0, IsAddress9428Entry2, IsAddress9428Entry3,
+                                             IsAddress9428Entry4, IsAddress9430};
 constexpr AddressCheck kChecksFurtherItems[] = {  // 9400 and 9428 items 2-4
-    IsAddress9400Entry0, IsAddressOfAnyPort, IsAddress9406, IsAddressOf9420Entry, IsAddress9428Entry0,
-    IsAddress9430};
-constexpr AddressCheck kChecks9406[] = {
-    IsAddress9400Entry0, IsAddress9400Entry2, IsAddress9400Entry3, IsAddress9400Entry4,
-    IsAddressOfAnyPort,  IsAddressOf9420Entry, IsAddress9428Entry0, IsAddress9428Entry2,
-    IsAddress9428Entry3, IsAddress9428Entry4,  IsAddress9430};
+    IsAddress9400Entry0,  IsAddressOfAnyPort,  IsAddress9406,
+    IsAddressOf9420Entry, IsAddress9428Entry0, IsAddress9430};
+constexpr AddressCheck kChecks9406[] = {IsAddress9400Entry0, IsAddress9400Entry2, IsAddress9400Entry3,
+                                        IsAddress9400Entry4, IsAddressOfAnyPort,  IsAddressOf9420Entry,
+                                        IsAddress9428Entry0, IsAddress9428Entry2, IsAddress9428Entry3,
+                                        IsAddress9428Entry4, IsAddress9430};
 // 9420 also runs IsAddressOfOther9420Entry for its own position.
-constexpr AddressCheck kChecks9420[] = {
-    IsAddress9400Entry0, IsAddress9400Entry2, IsAddress9400Entry3, IsAddress9400Entry4,
-    IsAddressOfAnyPort,  IsAddress9406,       IsAddress9428Entry0, IsAddress9428Entry2,
-    IsAddress9428Entry3, IsAddress9428Entry4, IsAddress9430};
-constexpr AddressCheck kChecks9428Item0[] = {
-    IsAddress9400Entry0, IsAddress9400Entry2, IsAddress9400Entry3, IsAddress9400Entry4,
-    IsAddressOfAnyPort,  IsAddress9406,       IsAddressOf9420Entry, IsAddress9428Entry2,
-    IsAddress9428Entry3, IsAddress9428Entry4, IsAddress9430};
-constexpr AddressCheck kChecks9430[] = {
-    IsAddress9400Entry0, IsAddress9400Entry2, IsAddress9400Entry3, IsAddress9400Entry4,
-    IsAddressOfAnyPort,  IsAddress9406,       IsAddressOf9420Entry, IsAddress9428Entry0,
-    IsAddress9428Entry2, IsAddress9428Entry3, IsAddress9428Entry4};
+constexpr AddressCheck kChecks9420[] = {IsAddress9400Entry0, IsAddress9400Entry2, IsAddress9400Entry3,
+                                        IsAddress9400Entry4, IsAddressOfAnyPort,  IsAddress9406,
+                                        IsAddress9428Entry0, IsAddress9428Entry2, IsAddress9428Entry3,
+                                        IsAddress9428Entry4, IsAddress9430};
+constexpr AddressCheck kChecks9428Item0[] = {IsAddress9400Entry0,  IsAddress9400Entry2, IsAddress9400Entry3,
+                                             IsAddress9400Entry4,  IsAddressOfAnyPort,  IsAddress9406,
+                                             IsAddressOf9420Entry, IsAddress9428Entry2, IsAddress9428Entry3,
+                                             IsAddress9428Entry4,  IsAddress9430};
+constexpr AddressCheck kChecks9430[] = {IsAddress9400Entry0,  IsAddress9400Entry2, IsAddress9400Entry3,
+                                        IsAddress9400Entry4,  IsAddressOfAnyPort,  IsAddress9406,
+                                        IsAddressOf9420Entry, IsAddress9428Entry0, IsAddress9428Entry2,
+                                        IsAddress9428Entry3,  IsAddress9428Entry4};
 
 inline constexpr int kNoItemPosition = -1;
 
@@ -340,9 +355,14 @@ bool FindAddressRule(const TerminalWork* r, bool slotB, AddressRule* rule) {
     const uint8_t kind = CurrentKind();
     if (!slotB) {
         switch (kind) {
-            case 1: return LanGroupRule(r, g_LanAddresses, false, rule);  // 9400
-            case 3: *rule = Rule(g_Address9405, 4, kAddressOctets, true); return true;
-            case 4: *rule = Rule(g_Address9406, 4, kAddressOctets, true, kChecks9406); return true;
+            case 1:
+                return LanGroupRule(r, g_LanAddresses, false, rule);  // 9400
+            case 3:
+                *rule = Rule(g_Address9405, 4, kAddressOctets, true);
+                return true;
+            case 4:
+                *rule = Rule(g_Address9406, 4, kAddressOctets, true, kChecks9406);
+                return true;
             case 5:  // 9412
                 if (ParseFirstItemOnly(r) == 0) return false;
                 *rule = Rule(g_AddressPortEntries, 6, kAddressOctets, true);
@@ -357,27 +377,37 @@ bool FindAddressRule(const TerminalWork* r, bool slotB, AddressRule* rule) {
                 }
                 return false;
             }
-            case 10: *rule = Rule(g_Address9414, 4, kAddressOctets, true); return true;
-            default: return false;
+            case 10:
+                *rule = Rule(g_Address9414, 4, kAddressOctets, true);
+                return true;
+            default:
+                return false;
         }
     }
     switch (kind) {
-        case 1: *rule = Rule(g_Address9430, 4, kAddressOctets, true, kChecks9430); return true;
+        case 1:
+            *rule = Rule(g_Address9430, 4, kAddressOctets, true, kChecks9430);
+            return true;
         case 3: {  // 9435
             const uint8_t entry = ParseByteAt(r, 4, 2, 1, 20);
             if (entry == 255) return false;
             *rule = Rule(g_Address9435 + 4 * (entry - 1), 7, k9435Octets, true);
             return true;
         }
-        case 4: *rule = Rule(g_Address9437, 4, kAddressOctets, true); return true;
-        case 5: return LanGroupRule(r, g_LanAddressesB, true, rule);  // 9428
-        default: return false;
+        case 4:
+            *rule = Rule(g_Address9437, 4, kAddressOctets, true);
+            return true;
+        case 5:
+            return LanGroupRule(r, g_LanAddressesB, true, rule);  // 9428
+        default:
+            return false;
     }
 }
 
 // The address field at col: 12 digits whose octets lie in their ranges (parsed wider than a
 // byte, so 255 is a value and 256 is refused), or, where it may be cleared, the single digit 0.
-bool ParseAddress(const TerminalWork* r, uint8_t col, const OctetRange* octets, bool clearable, uint8_t out[4]) {
+bool ParseAddress(const TerminalWork* r, uint8_t col, const OctetRange* octets, bool clearable,
+                  uint8_t out[4]) {
     const uint8_t count = CountLeadingDigits(r->DisplayLine + FieldColumn(col), kAddressDigits);
     if (count == 1 && FieldChar(r, col) == '0') {
         if (!clearable) return false;
@@ -393,7 +423,9 @@ bool ParseAddress(const TerminalWork* r, uint8_t col, const OctetRange* octets, 
     return true;
 }
 
-inline uint32_t AddressWord(const uint8_t a[4]) { return GetDword(a); }
+inline uint32_t AddressWord(const uint8_t a[4]) {
+    return GetDword(a);
+}
 
 // Writes the four bytes as one value and reads them back.
 uint8_t StoreAddress(uint8_t* target, const uint8_t a[4]) {
@@ -407,16 +439,20 @@ bool IsAddressTaken(const AddressRule& rule, const uint8_t a[4]) {
         if (rule.Checks[i](a[0], a[1], a[2], a[3]) != 0) return true;
     }
     return rule.OtherItemPosition != kNoItemPosition &&
-           IsAddressOfOther9420Entry(static_cast<uint8_t>(rule.OtherItemPosition), a[0], a[1], a[2], a[3]) != 0;
+           IsAddressOfOther9420Entry(static_cast<uint8_t>(rule.OtherItemPosition), a[0], a[1], a[2], a[3]) !=
+               0;
 }
 
 uint8_t SetAddressByRule(const TerminalWork* r, const AddressRule& rule) {
     uint8_t a[4];
-    if (!ParseAddress(r, rule.DataColumn, rule.Octets, rule.Clearable, a) || IsAddressTaken(rule, a)) return kRefused;
+    if (!ParseAddress(r, rule.DataColumn, rule.Octets, rule.Clearable, a) || IsAddressTaken(rule, a))
+        return kRefused;
     return StoreAddress(rule.Target, a);
 }
 
-inline bool IsUnsetAddress(const uint8_t* a) { return (a[0] | a[1] | a[2] | a[3]) == 0; }
+inline bool IsUnsetAddress(const uint8_t* a) {
+    return (a[0] | a[1] | a[2] | a[3]) == 0;
+}
 
 void AppendAddress(TerminalWork* r, const uint8_t* a, bool hideUnset) {
     if (hideUnset && IsUnsetAddress(a)) return;
@@ -424,7 +460,9 @@ void AppendAddress(TerminalWork* r, const uint8_t* a, bool hideUnset) {
 }
 
 // Record of the port's address and IP port number; nullptr for none.
-inline uint8_t* PortIpRecord(uint8_t port) { return Record1<kPortIpRecordSize>(g_PortIpTable, port); }
+inline uint8_t* PortIpRecord(uint8_t port) {
+    return Record1<kPortIpRecordSize>(g_PortIpTable, port);
+}
 
 // 9401: the port of a terminal without 000 and 157-160, as PortIndex; 0 when refused.
 uint8_t ParsePortIpTerminal(const TerminalWork* r) {
@@ -479,7 +517,8 @@ uint8_t SetIpAddress(TerminalWork* r) {
             const uint8_t unset[4] = {0, 0, 0, 0};
             return StoreAddress(record, unset);
         }
-        case 6: return SetLanMode(r);  // 9419
+        case 6:
+            return SetLanMode(r);  // 9419
         default: {
             AddressRule rule;
             if (!FindAddressRule(r, false, &rule)) return kRefused;
@@ -496,7 +535,8 @@ uint8_t ReadIpAddress(TerminalWork* r) {
             AppendAddress(r, record, true);
             return kShown;
         }
-        case 6: return ReadLanMode(r);
+        case 6:
+            return ReadLanMode(r);
         default: {
             AddressRule rule;
             if (!FindAddressRule(r, false, &rule)) return kRefused;
@@ -549,7 +589,8 @@ uint32_t ParseIpPort(const TerminalWork* r, uint8_t col) {
 // True when a port index 1-248 other than `except` holds the IP port number.
 bool IsIpPortOfAnyPort(uint32_t value, unsigned except) {
     for (unsigned port = 1; port <= kPortCount; ++port) {
-        if (port != except && GetWord(PortIpRecord(static_cast<uint8_t>(port)) + kPortIpNumberByte) == value) {
+        if (port != except &&
+            GetWord(PortIpRecord(static_cast<uint8_t>(port)) + kPortIpNumberByte) == value) {
             return true;
         }
     }
@@ -582,19 +623,26 @@ IpPortTarget FindIpPortTarget(const TerminalWork* r, bool slotB) {
         return {(kind == 1 ? g_Port9431 : g_Port9432) + 2 * (item - 1), 6, item};
     }
     switch (kind) {
-        case 1: return {g_Port9402, 4, 0};
-        case 2: return {g_Port9404, 4, 0};
-        case 3: return {g_Port9409, 4, 0};
-        case 4: return {ParseFirstItemOnly(r) ? g_AddressPortEntries + 4 : nullptr, 6, 0};
+        case 1:
+            return {g_Port9402, 4, 0};
+        case 2:
+            return {g_Port9404, 4, 0};
+        case 3:
+            return {g_Port9409, 4, 0};
+        case 4:
+            return {ParseFirstItemOnly(r) ? g_AddressPortEntries + 4 : nullptr, 6, 0};
         case 5: {  // 9421
             const uint8_t terminal = ParseTerminalAt(r, 4, ParseLanTerminalNumber);
             const uint8_t port = (terminal == kTerminalRefused) ? 0 : TerminalToPortIndex(terminal);
             uint8_t* record = PortIpRecord(port);
             return {record ? record + kPortIpNumberByte : nullptr, 8, port};
         }
-        case 7: return {g_Port9423, 4, 0};
-        case 10: return {g_Port9415, 4, 0};
-        default: return {nullptr, 0, 0};
+        case 7:
+            return {g_Port9423, 4, 0};
+        case 10:
+            return {g_Port9415, 4, 0};
+        default:
+            return {nullptr, 0, 0};
     }
 }
 
@@ -602,14 +650,20 @@ IpPortTarget FindIpPortTarget(const TerminalWork* r, bool slotB) {
 bool IsIpPortRefused(bool slotB, const IpPortTarget& t, uint32_t value) {
     const uint8_t kind = CurrentKind();
     if (slotB) {
-        return value != 0 && IsHeldByOtherItem(kind == 1 ? g_Port9431 : g_Port9432, kind == 1 ? 2 : 8, t.Owner, value);
+        return value != 0 &&
+               IsHeldByOtherItem(kind == 1 ? g_Port9431 : g_Port9432, kind == 1 ? 2 : 8, t.Owner, value);
     }
     switch (kind) {
-        case 1: return value == kReservedIpPort || value == GetWord(g_LanFixedPort);
-        case 3: return value == 0;
-        case 5: return value != 0 && (value == GetWord(g_Port9423) || IsIpPortOfAnyPort(value, t.Owner));
-        case 7: return value != 0 && IsIpPortOfAnyPort(value, 0);
-        default: return false;
+        case 1:
+            return value == kReservedIpPort || value == GetWord(g_LanFixedPort);
+        case 3:
+            return value == 0;
+        case 5:
+            return value != 0 && (value == GetWord(g_Port9423) || IsIpPortOfAnyPort(value, t.Owner));
+        case 7:
+            return value != 0 && IsIpPortOfAnyPort(value, 0);
+        default:
+            return false;
     }
 }
 
@@ -629,10 +683,18 @@ uint8_t ReadIpPort(TerminalWork* r, bool slotB) {
     return kShown;
 }
 
-uint8_t SetIpPortNumber(TerminalWork* r) { return SetIpPort(r, false); }
-uint8_t ReadIpPortNumber(TerminalWork* r) { return ReadIpPort(r, false); }
-uint8_t SetIpPortNumberB(TerminalWork* r) { return SetIpPort(r, true); }
-uint8_t ReadIpPortNumberB(TerminalWork* r) { return ReadIpPort(r, true); }
+uint8_t SetIpPortNumber(TerminalWork* r) {
+    return SetIpPort(r, false);
+}
+uint8_t ReadIpPortNumber(TerminalWork* r) {
+    return ReadIpPort(r, false);
+}
+uint8_t SetIpPortNumberB(TerminalWork* r) {
+    return SetIpPort(r, true);
+}
+uint8_t ReadIpPortNumberB(TerminalWork* r) {
+    return ReadIpPort(r, true);
+}
 
 // ---- Slot 197, code 860 (read only): item 1-4 of g_Code860Items ----
 
@@ -656,14 +718,14 @@ uint8_t ReadSlot197(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots190[10] = {
-    {entry_numbers::SetEntry16Number, entry_numbers::ReadEntry16Number},  // 190
-    {entry_numbers::SetEntry15Number, entry_numbers::ReadEntry15Number},  // 191
+    {entry_numbers::SetEntry16Number, entry_numbers::ReadEntry16Number},    // 190
+    {entry_numbers::SetEntry15Number, entry_numbers::ReadEntry15Number},    // 191
     {entry_numbers::SetEntry15Setting, entry_numbers::ReadEntry15Setting},  // 192
-    {entry_numbers::SetEntry48ListClear, entry_numbers::ReadEntry48List},  // 193
-    {entry_numbers::SetEntry48Mask, entry_numbers::ReadEntry48Mask},  // 194
-    {SetIpAddress, ReadIpAddress},  // 195
-    {SetIpPortNumber, ReadIpPortNumber},  // 196
-    {RefuseCommand, ReadSlot197},  // 197
-    {SetIpAddressB, ReadIpAddressB},  // 198
-    {SetIpPortNumberB, ReadIpPortNumberB},  // 199
+    {entry_numbers::SetEntry48ListClear, entry_numbers::ReadEntry48List},   // 193
+    {entry_numbers::SetEntry48Mask, entry_numbers::ReadEntry48Mask},        // 194
+    {SetIpAddress, ReadIpAddress},                                          // 195
+    {SetIpPortNumber, ReadIpPortNumber},                                    // 196
+    {RefuseCommand, ReadSlot197},                                           // 197
+    {SetIpAddressB, ReadIpAddressB},                                        // 198
+    {SetIpPortNumberB, ReadIpPortNumberB},                                  // 199
 };

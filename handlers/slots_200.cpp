@@ -44,7 +44,8 @@ inline constexpr uint8_t kEntry4Count = 4;
 
 uint8_t* Entry4ValueByte(const TerminalWork* r) {
     const uint8_t entry = ParseByteAt(r, 4, 1, 1, kEntry4Count);
-    uint8_t* record = entry == 255 ? nullptr : RecordAt1(g_Entry4Records, kEntry4Count, kEntry4RecordSize, entry);
+    uint8_t* record =
+        entry == 255 ? nullptr : RecordAt1(g_Entry4Records, kEntry4Count, kEntry4RecordSize, entry);
     return record ? record + 3 : nullptr;
 }
 
@@ -81,8 +82,12 @@ inline constexpr uint8_t kNumber422Digits = 11;
 inline constexpr uint8_t kValue422Column = 8;
 inline constexpr uint8_t kEntry48Count = 48;
 
-inline uint8_t* Entry422(unsigned item) { return Record1<kEntries422Size>(g_Entries422, item); }
-inline uint8_t* Number422(unsigned item) { return Record1<kNumbers422Size>(g_Numbers422, item); }
+inline uint8_t* Entry422(unsigned item) {
+    return Record1<kEntries422Size>(g_Entries422, item);
+}
+inline uint8_t* Number422(unsigned item) {
+    return Record1<kNumbers422Size>(g_Numbers422, item);
+}
 
 void StoreListItem422(unsigned item, uint8_t entry) {
     Entry422(item)[0] = entry;
@@ -161,11 +166,13 @@ constexpr ActionForm kTwoParams{14, 14, kParam5Low, kParam5High};
 constexpr ActionForm kOneSmallParam{6, 0, kParam6Low, kNoParam};
 constexpr ActionForm kSmallAndParam{6, 14, kParam6Low, kParam5Low};
 constexpr ActionForm kActionForms[kActionTypes] = {
-    kNoParams,     kOneParam,     kTwoParams, kTwoParams,     kOneParam,  kTwoParams,     kTwoParams,
-    kOneSmallParam, kOneSmallParam, kNoParams, kSmallAndParam, kNoParams, kSmallAndParam,
+    kNoParams,      kOneParam,      kTwoParams, kTwoParams,     kOneParam, kTwoParams,     kTwoParams,
+    kOneSmallParam, kOneSmallParam, kNoParams,  kSmallAndParam, kNoParams, kSmallAndParam,
 };
 // A stored type outside 0-12 shows like a type without parameters.
-inline const ActionForm& ActionFormOf(uint8_t type) { return type < kActionTypes ? kActionForms[type] : kNoParams; }
+inline const ActionForm& ActionFormOf(uint8_t type) {
+    return type < kActionTypes ? kActionForms[type] : kNoParams;
+}
 
 // ScheduleEntry k (1-4) of day d (0-6) of schedule s (1-15); nullptr outside.
 uint8_t* ScheduleEntryAt(unsigned s, unsigned d, unsigned k) {
@@ -209,7 +216,8 @@ bool ParseScheduleKeys(const TerminalWork* r, ScheduleKeys* k) {
 }
 
 // Writes the type and the nibbles of the parameters it takes; the others keep their contents.
-uint8_t StoreScheduleAction(uint8_t* entry, uint8_t type, const ActionForm& form, uint8_t first, uint8_t second) {
+uint8_t StoreScheduleAction(uint8_t* entry, uint8_t type, const ActionForm& form, uint8_t first,
+                            uint8_t second) {
     if (StorePackedField(kFieldLowNibble, entry + kActionTypeByte, type) != kStored) return kReadBackDiffers;
     if (form.FirstMax != 0 && StoreParam(entry, form.First, first) != kStored) return kReadBackDiffers;
     if (form.SecondMax != 0 && StoreParam(entry, form.Second, second) != kStored) return kReadBackDiffers;
@@ -223,11 +231,13 @@ uint8_t SetScheduleAction(TerminalWork* r) {
     const ActionForm& form = kActionForms[type];
     uint8_t first = 0, second = 0;
     if (!ParseActionParam(r, kFirstParamColumn, form.FirstMax, &first)) return kRefused;
-    if (form.FirstMax != 0 && !ParseActionParam(r, kSecondParamColumn, form.SecondMax, &second)) return kRefused;
+    if (form.FirstMax != 0 && !ParseActionParam(r, kSecondParamColumn, form.SecondMax, &second))
+        return kRefused;
     for (unsigned s = k.FirstSchedule; s <= k.LastSchedule; ++s) {
         for (unsigned d = k.FirstDay; d <= k.LastDay; ++d) {
             for (unsigned e = k.FirstEntry; e <= k.LastEntry; ++e) {
-                const uint8_t result = StoreScheduleAction(ScheduleEntryAt(s, d, e), type, form, first, second);
+                const uint8_t result =
+                    StoreScheduleAction(ScheduleEntryAt(s, d, e), type, form, first, second);
                 if (result != kStored) return result;
             }
         }
@@ -267,9 +277,14 @@ uint8_t* Entry3DialDigits(const TerminalWork* r, uint8_t* digits) {
     uint8_t* record = item == 255 ? nullptr : Record0<kNumbers9210Size>(g_Numbers9210, item - 1u);
     if (record == nullptr || sub == 255) return nullptr;
     switch (CurrentKind()) {
-        case 1: *digits = kNumber9210Digits; return record + kNumber9210Size * (sub - 1u);
-        case 2: *digits = kValue9211Digits; return record + kValue9211Byte + sub;
-        default: return nullptr;
+        case 1:
+            *digits = kNumber9210Digits;
+            return record + kNumber9210Size * (sub - 1u);
+        case 2:
+            *digits = kValue9211Digits;
+            return record + kValue9211Byte + sub;
+        default:
+            return nullptr;
     }
 }
 
@@ -279,7 +294,8 @@ uint8_t SetEntry3DialNumber(TerminalWork* r) {
     uint8_t* bytes = Entry3DialDigits(r, &n);
     if (bytes == nullptr) return kRefused;
     const uint8_t col = FieldColumn(kDial9210Column);
-    if (n == kNumber9210Digits && CountLeadingDigits(r->DisplayLine + col, n) == 3 && HasNonZeroDigit(r, col, 3) == 0) {
+    if (n == kNumber9210Digits && CountLeadingDigits(r->DisplayLine + col, n) == 3 &&
+        HasNonZeroDigit(r, col, 3) == 0) {
         std::memset(bytes, 0, kNumber9210Size);
         return kStored;
     }
@@ -339,16 +355,15 @@ uint8_t ReadDateYmd(TerminalWork* r) {
 
 }  // namespace schedule_actions
 
-
 extern const HandlerPair g_HandlerSlots200[10] = {
-    kAcceptingPair,  // 200
-    kAcceptingPair,  // 201
-    kAcceptingPair,  // 202
-    kAcceptingPair,  // 203
-    {schedule_actions::SetPortFourDigit, schedule_actions::ReadPortFourDigit},  // 204
-    {schedule_actions::SetEntry4HighNibble, schedule_actions::ReadEntry4HighNibble},  // 205
+    kAcceptingPair,                                                                     // 200
+    kAcceptingPair,                                                                     // 201
+    kAcceptingPair,                                                                     // 202
+    kAcceptingPair,                                                                     // 203
+    {schedule_actions::SetPortFourDigit, schedule_actions::ReadPortFourDigit},          // 204
+    {schedule_actions::SetEntry4HighNibble, schedule_actions::ReadEntry4HighNibble},    // 205
     {schedule_actions::SetNumberOrEntryList, schedule_actions::ReadNumberOrEntryList},  // 206
-    {schedule_actions::SetScheduleAction, schedule_actions::ReadScheduleAction},  // 207
-    {schedule_actions::SetEntry3DialNumber, schedule_actions::ReadEntry3DialNumber},  // 208
-    {schedule_actions::SetDateYmd, schedule_actions::ReadDateYmd},  // 209
+    {schedule_actions::SetScheduleAction, schedule_actions::ReadScheduleAction},        // 207
+    {schedule_actions::SetEntry3DialNumber, schedule_actions::ReadEntry3DialNumber},    // 208
+    {schedule_actions::SetDateYmd, schedule_actions::ReadDateYmd},                      // 209
 };

@@ -22,7 +22,9 @@ inline constexpr uint8_t kByteOf14Limit = 100;
 inline constexpr uint8_t kModeCount = 4;
 inline constexpr uint8_t kParameterModeByte = 40;  // of g_SystemValues80, bits 7-6
 
-inline uint8_t* Entry64(unsigned entry) { return Record1<kEntry64RecordSize>(g_Entry64Records, entry); }
+inline uint8_t* Entry64(unsigned entry) {
+    return Record1<kEntry64RecordSize>(g_Entry64Records, entry);
+}
 
 // Byte 0 = value, bytes 1-6 = 0 but the number's high and low byte in 1 and 2. Entry 0 with value
 // and number 0 clears bytes 0-6 of every entry.
@@ -33,8 +35,13 @@ uint8_t SetNumberTableEntry(unsigned entry, unsigned value, uint16_t number) {
     }
     uint8_t* record = Entry64(entry);
     if (record == nullptr || value > 0xFF) return kRefused;
-    const uint8_t expected[kEntry64NumberBytes] = {static_cast<uint8_t>(value), static_cast<uint8_t>(number >> 8),
-                                                   static_cast<uint8_t>(number), 0, 0, 0, 0};
+    const uint8_t expected[kEntry64NumberBytes] = {static_cast<uint8_t>(value),
+                                                   static_cast<uint8_t>(number >> 8),
+                                                   static_cast<uint8_t>(number),
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   0};
     std::memcpy(record, expected, kEntry64NumberBytes);
     return std::memcmp(record, expected, kEntry64NumberBytes) == 0 ? kStored : kReadBackDiffers;
 }
@@ -77,9 +84,9 @@ constexpr NumberPreset kNumberPresets[kPresetEntries] = {
     {1, 0, 0x1770}, {2, 0, 0x1170}, {5, 0, 0xA5A0}, {16, 0, 0xA8A0}, {17, 0, 0xA9A0}, {18, 10, 0xA7A0},
 };
 constexpr WordPreset kWordPresetsLow[kPresetEntries * kEntry64Words] = {
-    {1, 1, 360},  {1, 2, 360},  {1, 3, 480},  {2, 1, 360},  {2, 2, 360},  {2, 3, 480},
-    {5, 1, 360},  {5, 2, 360},  {5, 3, 360},  {16, 1, 52},  {16, 2, 52},  {16, 3, 60},
-    {17, 1, 52},  {17, 2, 52},  {17, 3, 60},  {18, 1, 30},  {18, 2, 40},  {18, 3, 52},
+    {1, 1, 360}, {1, 2, 360}, {1, 3, 480}, {2, 1, 360}, {2, 2, 360}, {2, 3, 480},
+    {5, 1, 360}, {5, 2, 360}, {5, 3, 360}, {16, 1, 52}, {16, 2, 52}, {16, 3, 60},
+    {17, 1, 52}, {17, 2, 52}, {17, 3, 60}, {18, 1, 30}, {18, 2, 40}, {18, 3, 52},
 };
 constexpr WordPreset kWordPresetsHigh[kPresetEntries * kEntry64Words] = {
     {1, 1, 360},  {1, 2, 360},  {1, 3, 360},  {2, 1, 360},  {2, 2, 360},  {2, 3, 360},
@@ -136,7 +143,9 @@ inline constexpr uint8_t kPresetFlagBit = 0x80;
 constexpr uint8_t kEntry48PresetsLow[kEntry48PresetBytes] = {1, 1, 3, 1};
 constexpr uint8_t kEntry48PresetsHigh[kEntry48PresetBytes] = {7, 7, 7, 5};
 
-inline uint8_t* Entry48Table8(unsigned entry) { return Record1<kEntry48Table8Size>(g_Entry48Table8, entry); }
+inline uint8_t* Entry48Table8(unsigned entry) {
+    return Record1<kEntry48Table8Size>(g_Entry48Table8, entry);
+}
 
 // Byte t-1 (t 1-4) of entries first-last = value 1-16, bit 7 for the flag; every byte is read
 // back and a difference gives 2 without stopping the loop.
@@ -184,7 +193,8 @@ uint8_t SetEntry48Mode(TerminalWork* r) {
 
 uint8_t ReadEntry48Mode(TerminalWork* r) {
     KeyRange keys;
-    if (ParseKeyRange2(r, 1, kEntry48Count, &keys) != 0 || keys.DataColumn != kSingleEntryDataColumn) return kRefused;
+    if (ParseKeyRange2(r, 1, kEntry48Count, &keys) != 0 || keys.DataColumn != kSingleEntryDataColumn)
+        return kRefused;
     AppendDigit(r, GetBits10(Entry48Table8(keys.First)[kEntry48ModeByte]));
     return kShown;
 }
@@ -625,11 +635,11 @@ uint8_t ReadStationCopy(TerminalWork* r) {
 }  // namespace
 
 extern const HandlerPair g_HandlerSlots210[10] = {
-    {mode_presets::SetParameterMode, mode_presets::ReadParameterMode},  // 210
-    {mode_presets::SetEntry48Mode, mode_presets::ReadEntry48Mode},  // 211
+    {mode_presets::SetParameterMode, mode_presets::ReadParameterMode},                  // 210
+    {mode_presets::SetEntry48Mode, mode_presets::ReadEntry48Mode},                      // 211
     {entry15_or_port::SetEntry15OrPortValue, entry15_or_port::ReadEntry15OrPortValue},  // 212
     {entry15_or_port::SetEntry15OrPortField, entry15_or_port::ReadEntry15OrPortField},  // 213
-    kAcceptingPair,  // 214
+    kAcceptingPair,                                                                     // 214
     {entry15_or_port::SetEntry15BitPair, entry15_or_port::ReadEntry15BitPair},          // 215
     {entry15_or_port::SetPort3ddBitPair, entry15_or_port::ReadPort3ddBitPair},          // 216
     {station_copy::SetStationCopy, station_copy::ReadStationCopy},                      // 217

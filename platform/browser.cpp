@@ -31,7 +31,8 @@ std::string FindOnPath(std::string_view program) {
         if (dir.empty() || dir.front() != '/') continue;  // only absolute folders, never the current one
         std::string candidate = std::string(dir) + "/" + std::string(program);
         struct stat info {};
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
     return {};
@@ -72,7 +73,9 @@ bool RealOpen(const std::string& url) {
             int status = 0;
             if (::waitpid(grandchild, &status, WNOHANG) == grandchild)
                 ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
-            struct timespec pause {0, kWatchRoundNs};
+            struct timespec pause {
+                0, kWatchRoundNs
+            };
             ::nanosleep(&pause, nullptr);
         }
         ::_exit(0);

@@ -25,14 +25,20 @@ Sleeper& RealSleeper() {
     return real;
 }
 
-void SetSleeper(Sleeper* sleeper) { g_Sleeper = sleeper; }
+void SetSleeper(Sleeper* sleeper) {
+    g_Sleeper = sleeper;
+}
 
 static Sleeper& Current() {
     Sleeper* s = g_Sleeper;
     return s != nullptr ? *s : RealSleeper();
 }
 
-void SleepMs(uint32_t ms) { Current().SleepMs(ms); }
-uint64_t NowMs() { return Current().NowMs(); }
+void SleepMs(uint32_t ms) {
+    Current().SleepMs(ms);
+}
+uint64_t NowMs() {
+    return Current().NowMs();
+}
 
 }  // namespace platform

@@ -52,9 +52,13 @@ private:
 
 }  // namespace
 
-std::optional<std::string> Cp932ToUtf8(std::string_view cp932) { return Converter("UTF-8", "CP932").Run(cp932, false); }
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+    return Converter("UTF-8", "CP932").Run(cp932, false);
+}
 
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return Converter("CP932", "UTF-8").Run(utf8, false); }
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+    return Converter("CP932", "UTF-8").Run(utf8, false);
+}
 
 std::string Cp932ToUtf8Lossy(std::string_view cp932) {
     return Converter("UTF-8", "CP932").Run(cp932, true).value_or(std::string());

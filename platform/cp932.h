@@ -10,7 +10,9 @@
 namespace platform {
 
 // Lead byte of a double-byte character: 0x81-0x9F or 0xE0-0xFC.
-constexpr bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool IsCp932LeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // Converts; nothing when the text holds a sequence the other side cannot express.
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932);

@@ -116,11 +116,14 @@ std::vector<std::string> PppdDialUp::ListEntries() const {
     return names;
 }
 
-int32_t PppdDialUp::GetEntryCount() { return static_cast<int32_t>(ListEntries().size()); }
+int32_t PppdDialUp::GetEntryCount() {
+    return static_cast<int32_t>(ListEntries().size());
+}
 
 std::string PppdDialUp::GetEntryName(int32_t index) {
     const std::vector<std::string> names = ListEntries();
-    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : std::string();
+    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
+                                                                   : std::string();
 }
 
 int32_t PppdDialUp::Dial(const std::string& entry, const std::string& number, const std::string& user,
@@ -136,7 +139,8 @@ int32_t PppdDialUp::Dial(const std::string& entry, const std::string& number, co
     if (!IsDiallableNumber(number)) return kDialErrorBadArgument;
     if (number.size() > 128) return kDialErrorNumberTooLong;
     const auto plainLogin = [](const std::string& text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c != '"' && c != '\\' && c < 0x7F; });
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return c > ' ' && c != '"' && c != '\\' && c < 0x7F; });
     };
     if (user.size() > 256 || !plainLogin(user)) return kDialErrorUserTooLong;
     if (password.size() > 256 || !plainLogin(password)) return kDialErrorPasswordTooLong;
@@ -162,8 +166,9 @@ int32_t PppdDialUp::Dial(const std::string& entry, const std::string& number, co
         Cleanup();
         return kDialErrorUnknown;
     }
-    std::vector<std::string> args = {m_Settings.PppdPath, "call",   entry,        "nodetach", "logfd",
-                                     "2",                "file",   m_OptionsFile, "remotenumber", number};
+    std::vector<std::string> args = {
+        m_Settings.PppdPath, "call",         entry, "nodetach", "logfd", "2", "file",
+        m_OptionsFile,       "remotenumber", number};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -267,7 +272,8 @@ int32_t PppdDialUp::HangUp() {
     if (m_Running && m_Pid > 0) {
         m_HangingUp = true;
         kill(m_Pid, SIGTERM);
-        if (!m_Exited.wait_for(lock, std::chrono::milliseconds(m_Settings.HangUpWaitMs), [this] { return !m_Running; })) {
+        if (!m_Exited.wait_for(lock, std::chrono::milliseconds(m_Settings.HangUpWaitMs),
+                               [this] { return !m_Running; })) {
             if (m_Pid > 0) kill(m_Pid, SIGKILL);
         }
     }

@@ -13,20 +13,33 @@ std::atomic<WaitCursor*> g_Cursor{nullptr};
 
 int DefaultAnswer(unsigned style) {
     switch (style & 0x0F) {
-        case kBoxOkCancel: return (style & kBoxDefaultButton2) ? kAnswerCancel : kAnswerOk;
+        case kBoxOkCancel:
+            return (style & kBoxDefaultButton2) ? kAnswerCancel : kAnswerOk;
         case kBoxYesNo:
-        case kBoxYesNoCancel: return (style & kBoxDefaultButton2) ? kAnswerNo : kAnswerYes;
-        default: return kAnswerOk;
+        case kBoxYesNoCancel:
+            return (style & kBoxDefaultButton2) ? kAnswerNo : kAnswerYes;
+        default:
+            return kAnswerOk;
     }
 }
 
 }  // namespace
 
-void SetMessageSink(MessageSink* sink) { g_Sink = sink; }
-void SetFileChooser(FileChooser* chooser) { g_Chooser = chooser; }
-void SetProgressSink(ProgressSink* sink) { g_Progress = sink; }
-void SetEventPump(EventPump* pump) { g_Pump = pump; }
-void SetWaitCursor(WaitCursor* cursor) { g_Cursor = cursor; }
+void SetMessageSink(MessageSink* sink) {
+    g_Sink = sink;
+}
+void SetFileChooser(FileChooser* chooser) {
+    g_Chooser = chooser;
+}
+void SetProgressSink(ProgressSink* sink) {
+    g_Progress = sink;
+}
+void SetEventPump(EventPump* pump) {
+    g_Pump = pump;
+}
+void SetWaitCursor(WaitCursor* cursor) {
+    g_Cursor = cursor;
+}
 
 int ShowBox(const std::string& text, const std::string& title, unsigned style) {
     MessageSink* sink = g_Sink;

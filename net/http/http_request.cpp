@@ -13,7 +13,9 @@ namespace {
 using platform::HexDigitValue;
 using platform::Trim;
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 struct HeaderPrefix {
     const char* Prefix;
@@ -46,7 +48,8 @@ std::string UrlDecode(std::string_view text) {
         char c = text[i];
         if (c == '+') {
             out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+                   HexDigitValue(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])));
             i += 2;
         } else {
@@ -61,8 +64,8 @@ std::string UrlEncodePath(std::string_view path) {
     std::string out;
     for (char c : path) {
         unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
-            u == '_' || u == '~' || u == '/') {
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' ||
+            u == '.' || u == '_' || u == '~' || u == '/') {
             out.push_back(c);
         } else {
             out.push_back('%');
@@ -98,18 +101,18 @@ void ParseHeaderLine(std::string_view line, HttpRequestHead& head) {
         if (line.size() < length || line.compare(0, length, row.Prefix) != 0) continue;
         std::string value(Trim(line.substr(length)));
         switch (row.Index) {
-        case kCookieHeader:
-            head.Cookie = value;
-            break;
-        case kOriginHeader:
-            head.Origin = value;
-            break;
-        case kRefererHeader:
-            head.Referer = value;
-            break;
-        default:
-            head.Params.SetKnownHeader(static_cast<unsigned>(row.Index), value);
-            head.Headers[static_cast<size_t>(row.Index)] = std::move(value);
+            case kCookieHeader:
+                head.Cookie = value;
+                break;
+            case kOriginHeader:
+                head.Origin = value;
+                break;
+            case kRefererHeader:
+                head.Referer = value;
+                break;
+            default:
+                head.Params.SetKnownHeader(static_cast<unsigned>(row.Index), value);
+                head.Headers[static_cast<size_t>(row.Index)] = std::move(value);
         }
         return;
     }
@@ -207,7 +210,7 @@ std::string CanonicalRoot(const std::string& root) {
 }
 
 std::optional<std::string> ResolveUnderRoot(const std::string& root, std::string_view path,
-                                             std::string_view indexPage) {
+                                            std::string_view indexPage) {
     if (root.empty() || path.size() > kMaxPathChars) return std::nullopt;
     std::string relative(path);
     for (char& c : relative) {
@@ -217,7 +220,8 @@ std::optional<std::string> ResolveUnderRoot(const std::string& root, std::string
     size_t start = 0;
     while (start <= relative.size()) {
         size_t slash = relative.find('/', start);
-        std::string_view segment = std::string_view(relative).substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string_view segment = std::string_view(relative).substr(
+            start, slash == std::string::npos ? std::string::npos : slash - start);
         if (segment == "..") return std::nullopt;
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -270,36 +274,61 @@ int ContentTypeCode(std::string_view fileName) {
 
 const char* ContentTypeText(int code) {
     switch (code) {
-    case 1: return "text/plain";
-    case 2: return "text/html";
-    case 3: return "image/gif";
-    case 4: return "image/jpeg";
-    case 5: return "image/bmp";
-    case 7: return "application/x-www-form-urlencoded";
-    default: return "application/octet-stream";
+        case 1:
+            return "text/plain";
+        case 2:
+            return "text/html";
+        case 3:
+            return "image/gif";
+        case 4:
+            return "image/jpeg";
+        case 5:
+            return "image/bmp";
+        case 7:
+            return "application/x-www-form-urlencoded";
+        default:
+            return "application/octet-stream";
     }
 }
 
 const char* StatusText(int status) {
     switch (status) {
-    case 201: return "201 Created";
-    case 202: return "202 Accepted";
-    case 204: return "204 No Content";
-    case 300: return "300 Multiple Choices";
-    case 301: return "301 Moved Permanently";
-    case 302: return "302 Moved Temporarily";
-    case 303: return "303 See Other";
-    case 304: return "304 Not Modified";
-    case 400: return "400 Bad Request";
-    case 401: return "401 Unauthorized";
-    case 403: return "403 Forbidden";
-    case 404: return "404 Not Found";
-    case 414: return "414 Request-URI Too Long";
-    case 500: return "500 Internal Server Error";
-    case 501: return "501 Not Implemented";
-    case 502: return "502 Bad Gateway";
-    case 503: return "503 Service Unavailable";
-    default: return "200 OK";
+        case 201:
+            return "201 Created";
+        case 202:
+            return "202 Accepted";
+        case 204:
+            return "204 No Content";
+        case 300:
+            return "300 Multiple Choices";
+        case 301:
+            return "301 Moved Permanently";
+        case 302:
+            return "302 Moved Temporarily";
+        case 303:
+            return "303 See Other";
+        case 304:
+            return "304 Not Modified";
+        case 400:
+            return "400 Bad Request";
+        case 401:
+            return "401 Unauthorized";
+        case 403:
+            return "403 Forbidden";
+        case 404:
+            return "404 Not Found";
+        case 414:
+            return "414 Request-URI Too Long";
+        case 500:
+            return "500 Internal Server Error";
+        case 501:
+            return "501 Not Implemented";
+        case 502:
+            return "502 Bad Gateway";
+        case 503:
+            return "503 Service Unavailable";
+        default:
+            return "200 OK";
     }
 }
 

@@ -111,7 +111,7 @@ private:
 // a file that does not exist, and for one whose real path (symbolic links followed) leaves the
 // root.
 std::optional<std::string> ResolveUnderRoot(const std::string& root, std::string_view path,
-                                             std::string_view indexPage);
+                                            std::string_view indexPage);
 // The canonical form of a document root, without a trailing "/"; empty when it does not exist.
 std::string CanonicalRoot(const std::string& root);
 

@@ -1,9 +1,9 @@
 #include "net/http/http_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/rand.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -56,7 +56,9 @@ std::string RandomToken() {
 CEasyHttpServer::CEasyHttpServer(std::recursive_timed_mutex& requestLock, HttpDataWork& dataWork)
     : m_RequestLock(requestLock), m_DefaultDataWork(dataWork), m_DataWork(&dataWork) {}
 
-CEasyHttpServer::~CEasyHttpServer() { Stop(); }
+CEasyHttpServer::~CEasyHttpServer() {
+    Stop();
+}
 
 void CEasyHttpServer::SetPort(uint16_t port) {
     if (!m_Running) m_Config.Port = port;
@@ -139,7 +141,8 @@ void CEasyHttpServer::Stop() {
         m_Ready.clear();
         m_WorkersChanged.notify_all();
     }
-    if (m_ListenThread.joinable() && m_ListenThread.get_id() != std::this_thread::get_id()) m_ListenThread.join();
+    if (m_ListenThread.joinable() && m_ListenThread.get_id() != std::this_thread::get_id())
+        m_ListenThread.join();
     m_Listener.Close();
     for (WorkerSlot& slot : m_Workers)
         if (slot.Thread.joinable()) slot.Thread.join();
@@ -175,7 +178,9 @@ void CEasyHttpServer::ListenThreadProc() {
         for (const WaitingHead& head : waiting) {
             entries.push_back({head.Connection->Handle(), POLLIN, 0});
             // Short slices: the deadlines are on the platform clock, which tests may move.
-            const int left = head.Deadline > now ? static_cast<int>(std::min<uint64_t>(head.Deadline - now, kHeadPollSliceMs)) : 0;
+            const int left = head.Deadline > now
+                                 ? static_cast<int>(std::min<uint64_t>(head.Deadline - now, kHeadPollSliceMs))
+                                 : 0;
             timeout = timeout < 0 ? left : std::min(timeout, left);
         }
         int rc = ::poll(entries.data(), entries.size(), timeout);
@@ -214,7 +219,8 @@ bool CEasyHttpServer::AcceptWaiting(std::vector<WaitingHead>& waiting) {
         if (full) waiting.erase(waiting.begin());  // the oldest head gives way
         WaitingHead head;
         head.Connection = std::move(connection);
-        head.Framer = std::make_unique<HttpRequestFramer>(static_cast<size_t>(m_ListenerConfig.MaxRequestBody));
+        head.Framer =
+            std::make_unique<HttpRequestFramer>(static_cast<size_t>(m_ListenerConfig.MaxRequestBody));
         head.Deadline = platform::NowMs() + static_cast<uint64_t>(kHeadSeconds) * 1000;
         // A client mostly sends its request with the connect: read what is there at once.
         if (!ReadHead(head, false)) waiting.push_back(std::move(head));
@@ -243,7 +249,8 @@ void CEasyHttpServer::HandOver(WaitingHead&& head) {
     std::lock_guard<std::mutex> lock(m_WorkersMutex);
     if (!m_Running) return;
     m_Ready.push_back(std::move(head));
-    if (m_IdleWorkers < static_cast<int>(m_Ready.size()) && m_Workers.size() < static_cast<size_t>(kMaxWorkers)) {
+    if (m_IdleWorkers < static_cast<int>(m_Ready.size()) &&
+        m_Workers.size() < static_cast<size_t>(kMaxWorkers)) {
         WorkerSlot& slot = m_Workers.emplace_back();
         try {
             slot.Thread = std::thread(&CEasyHttpServer::WorkerThreadProc, this, &slot);
@@ -270,8 +277,8 @@ void CEasyHttpServer::WorkerThreadProc(WorkerSlot* slot) {
         lock.unlock();
         if (wasFull) WakeListener();
         {
-            CEasyHttpWorker worker(m_ListenerConfig, std::move(head.Connection), std::move(head.Framer), *this,
-                                   &slot->Handle);
+            CEasyHttpWorker worker(m_ListenerConfig, std::move(head.Connection), std::move(head.Framer),
+                                   *this, &slot->Handle);
             worker.InitInstance();
         }
         lock.lock();
@@ -306,7 +313,9 @@ std::string CEasyHttpServer::MakeTempPageName() {
     return root + name;
 }
 
-std::string CEasyHttpServer::CookieName() const { return "mt_session_" + std::to_string(m_BoundPort); }
+std::string CEasyHttpServer::CookieName() const {
+    return "mt_session_" + std::to_string(m_BoundPort);
+}
 
 std::string CEasyHttpServer::StartUrl() const {
     return "http://127.0.0.1:" + std::to_string(m_BoundPort) + "/?token=" + m_Token;

@@ -35,9 +35,9 @@ class CEasyHttpServer;
 
 struct HttpServerConfig {
     int32_t Backlog = 16;
-    uint16_t Port = 80;                 // where it may not bind port 80, a free port is taken
-    int32_t MaxRequestBody = 2024000;   // the largest Content-Length accepted
-    std::string DocumentRoot = "./";    // folder whose files are served
+    uint16_t Port = 80;                    // where it may not bind port 80, a free port is taken
+    int32_t MaxRequestBody = 2024000;      // the largest Content-Length accepted
+    std::string DocumentRoot = "./";       // folder whose files are served
     std::string IndexPage = "index.html";  // served for a path that ends with "/"
     std::string ServerName = "EasyHttpServer/1.0";
     int32_t PostRedirect = 0;  // set by a worker on its own copy after a form post was applied
@@ -57,9 +57,11 @@ public:
     virtual ~HttpDataWork() = default;
     // The data script of a page ("01hosyu_01m.js"), with the row text of the request (the query);
     // empty when the page has none.
-    virtual std::string BuildScript(CEasyHttpServer& server, const std::string& pageName, const std::string& row) = 0;
+    virtual std::string BuildScript(CEasyHttpServer& server, const std::string& pageName,
+                                    const std::string& row) = 0;
     // Applies a form body posted to `path`; returns the warning to show, or an empty text.
-    virtual std::string ApplyFormPost(CEasyHttpServer& server, const std::string& path, std::string& body) = 0;
+    virtual std::string ApplyFormPost(CEasyHttpServer& server, const std::string& path,
+                                      std::string& body) = 0;
 };
 
 class CEasyHttpServer {
@@ -171,7 +173,7 @@ private:
     HttpServerConfig m_ListenerConfig;  // the listener's copy, which every worker reads
     std::mutex m_WorkersMutex;
     std::condition_variable m_WorkersChanged;
-    std::list<WorkerSlot> m_Workers;              // at most kMaxWorkers
+    std::list<WorkerSlot> m_Workers;  // at most kMaxWorkers
     std::deque<WaitingHead> m_Ready;  // heads complete, not yet taken by a worker
     int m_WakeFd = -1;                // wakes the listener's poll: a stop, or a worker got free
     int m_BusyWorkers = 0;

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -41,7 +41,8 @@ bool PathIsSafe(const std::string& path) {
     size_t start = 0;
     while (true) {
         size_t slash = p.find('/', start);
-        if (p.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0) return false;
+        if (p.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0)
+            return false;
         if (slash == std::string::npos) return true;
         start = slash + 1;
     }
@@ -104,7 +105,9 @@ CEasyHttpWorker::CEasyHttpWorker(const HttpServerConfig& config, std::unique_ptr
     }
 }
 
-CEasyHttpWorker::~CEasyHttpWorker() { Finish(false); }
+CEasyHttpWorker::~CEasyHttpWorker() {
+    Finish(false);
+}
 
 int CEasyHttpWorker::InitInstance() {
     if (!m_Connection || !m_Connection->IsOpen() || !m_Framer || !m_Server.IsRunning()) return 0;
@@ -150,7 +153,8 @@ HttpResponse CEasyHttpWorker::Route(const HttpRequestHead& head, const std::stri
                                 "Set-Cookie: " + m_Server.CookieName() + "=" + m_Server.Token() +
                                     "; Path=/; HttpOnly; SameSite=Strict"});
     }
-    if (head.HasContentLength && head.Headers[kHeaderContentType] == kFormType) return ApplyFormPost(head, body);
+    if (head.HasContentLength && head.Headers[kHeaderContentType] == kFormType)
+        return ApplyFormPost(head, body);
     return Respond(head);
 }
 
@@ -214,7 +218,8 @@ HttpResponse CEasyHttpWorker::Respond(const HttpRequestHead& head) {
         BuildPageFile(head.Path, &fd, &fileName);
     } else if (IsPageScriptPath(head.Path)) {
         if (BuildScriptFile(head, &fd)) fileName = ".js";
-    } else if (auto file = ResolveUnderRoot(m_Server.CanonicalDocumentRoot(), head.Path, m_Config.IndexPage)) {
+    } else if (auto file =
+                   ResolveUnderRoot(m_Server.CanonicalDocumentRoot(), head.Path, m_Config.IndexPage)) {
         fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
         fileName = *file;
     }
@@ -224,7 +229,8 @@ HttpResponse CEasyHttpWorker::Respond(const HttpRequestHead& head) {
 HttpResponse CEasyHttpWorker::FileResponse(FileHandle file, const std::string& fileName) {
     struct stat status {};
     if (file.IsOpen() && (::fstat(file.Fd(), &status) != 0 || !S_ISREG(status.st_mode))) file.Close();
-    if (!file.IsOpen()) return m_Server.IsRunning() ? HeaderOnly(404) : HttpResponse{};  // stopped meanwhile: no answer
+    if (!file.IsOpen())
+        return m_Server.IsRunning() ? HeaderOnly(404) : HttpResponse{};  // stopped meanwhile: no answer
     HttpResponse response;
     response.Status = 200;
     response.ContentType = ContentTypeCode(fileName);
@@ -312,8 +318,8 @@ bool CEasyHttpWorker::BuildScriptFile(const HttpRequestHead& head, int* fd) {
 
 void CEasyHttpWorker::Send(const HttpResponse& response) {
     if (response.Status == 0) return;
-    std::string out = FormatResponseHeader(response.Status, response.ContentType, response.Length, m_Config.ServerName,
-                                           response.ExtraLines, std::time(nullptr));
+    std::string out = FormatResponseHeader(response.Status, response.ContentType, response.Length,
+                                           m_Config.ServerName, response.ExtraLines, std::time(nullptr));
     if (!response.Body.IsOpen()) {
         SendAll(out.data(), out.size());
         return;
@@ -363,7 +369,8 @@ void CEasyHttpWorker::Finish(bool unreadInput) {
         char sink[4096];
         size_t drained = 0;
         while (drained < 65536) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) break;
             pollfd entry{m_Connection->Handle(), POLLIN, 0};
             if (::poll(&entry, 1, static_cast<int>(left)) <= 0) break;

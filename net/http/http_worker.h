@@ -1,6 +1,6 @@
-// One request of the web-setting server, its head already read: reads the body with a time limit, checks that it
-// comes from the local user's own pages, applies a form post or builds a page's data under the
-// request lock, and sends a static file, a generated page or a page-data script.
+// One request of the web-setting server, its head already read: reads the body with a time limit, checks that
+// it comes from the local user's own pages, applies a form post or builds a page's data under the request
+// lock, and sends a static file, a generated page or a page-data script.
 #pragma once
 
 #include <cstdint>

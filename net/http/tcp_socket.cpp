@@ -31,12 +31,16 @@ std::string Dotted(const sockaddr_in& address) {
 
 void ForgetHostAddressHook(const std::string&) {}
 
-int CTcpSocket::Startup() { return 0; }  // sends use MSG_NOSIGNAL, nothing to start
+int CTcpSocket::Startup() {
+    return 0;
+}  // sends use MSG_NOSIGNAL, nothing to start
 void CTcpSocket::Cleanup() {}
 
 CTcpSocket::CTcpSocket() = default;
 
-CTcpSocket::~CTcpSocket() { Close(); }
+CTcpSocket::~CTcpSocket() {
+    Close();
+}
 
 int CTcpSocket::Create(int type) {
     if (m_hSocket >= 0) return 0;
@@ -143,7 +147,9 @@ int CTcpSocket::Recv(void* buffer, int size) {
     return n;
 }
 
-int CTcpSocket::RecvLine(char* buffer, int capacity) { return ReadLineBytes(buffer, capacity, nullptr); }
+int CTcpSocket::RecvLine(char* buffer, int capacity) {
+    return ReadLineBytes(buffer, capacity, nullptr);
+}
 
 int CTcpSocket::ReadLineBytes(char* buffer, int capacity, int* seconds) {
     if (buffer == nullptr || capacity <= 0) return -1;
@@ -222,7 +228,8 @@ int CTcpSocket::ReceiveWaiting(uint8_t* bytes, int size, int seconds, int piece,
 
 int CTcpSocket::RecvWait(void* buffer, int size, int seconds) {
     auto* bytes = static_cast<uint8_t*>(buffer);
-    return ReceiveWaiting(bytes, size, seconds, size, [&](int offset, int count) { DecipherReceived(bytes + offset, count); });
+    return ReceiveWaiting(bytes, size, seconds, size,
+                          [&](int offset, int count) { DecipherReceived(bytes + offset, count); });
 }
 
 int CTcpSocket::Send(void* data, int length) {

@@ -44,7 +44,9 @@ void Apply(EVP_CIPHER_CTX* ctx, uint8_t* data, size_t length) {
 }  // namespace
 
 LinkCipher::LinkCipher() = default;
-LinkCipher::~LinkCipher() { KeyDestroy(); }
+LinkCipher::~LinkCipher() {
+    KeyDestroy();
+}
 
 bool LinkCipher::KeyCreate(LinkKey& key) {
     KeyDestroy();
@@ -73,9 +75,13 @@ bool LinkCipher::Start(const LinkKey& key, Side side) {
     return true;
 }
 
-void LinkCipher::KeyDestroy() { m_Streams.reset(); }  // EVP_CIPHER_CTX_free wipes the state
+void LinkCipher::KeyDestroy() {
+    m_Streams.reset();
+}  // EVP_CIPHER_CTX_free wipes the state
 
-bool LinkCipher::Active() const { return m_Streams != nullptr; }
+bool LinkCipher::Active() const {
+    return m_Streams != nullptr;
+}
 
 void LinkCipher::SendEncrypt(uint8_t* data, size_t length) {
     if (m_Streams) Apply(m_Streams->Send, data, length);

@@ -22,7 +22,9 @@ constexpr int kLineCapacity = 1024;
 constexpr int kCheckSeconds = 3;
 constexpr int kReplySeconds = 200;
 
-void PostSetPos(int position) { platform::PostProgress(kLinkProgressCaption, kPostSetPos, position); }
+void PostSetPos(int position) {
+    platform::PostProgress(kLinkProgressCaption, kPostSetPos, position);
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ void CLinkSession::EndSession() {
 int CLinkSession::ListenDevice() {
     if (!m_pListenSocket) return 0;
     // Bound to connection A's own address: the unit reaches the PC the way the PC reached it.
-    if (m_pListenSocket->Create() != 1 || m_pListenSocket->BindListen(m_nListenPort, 2, m_strLocalAddress) != 1) {
+    if (m_pListenSocket->Create() != 1 ||
+        m_pListenSocket->BindListen(m_nListenPort, 2, m_strLocalAddress) != 1) {
         m_pListenSocket->Close();
         return 0;
     }
@@ -165,7 +168,8 @@ int CLinkSession::CheckConnection() {
     char line[kLineCapacity];
     int seconds = kCheckSeconds;
     if (socket.ReadLine(line, sizeof line, seconds) <= 0) {
-        Box(seconds == -1 ? "主装置との接続がタイムアウトしました。" : "主装置からの装置データの受信に失敗しました。");
+        Box(seconds == -1 ? "主装置との接続がタイムアウトしました。"
+                          : "主装置からの装置データの受信に失敗しました。");
         return 0;
     }
     if (!ParseStatusLine(line)) {

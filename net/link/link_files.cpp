@@ -23,8 +23,8 @@ struct DsetRange {
     int First, Last;
 };
 constexpr DsetRange kReceivedDsetRanges[] = {
-    {"dset-000.txt", 0, 99},    {"dset-100.txt", 100, 199}, {"dset-300.txt", 300, 499},
-    {"dset-500.txt", 500, 599}, {"dset-600.txt", 600, 699}, {"dset-700.txt", 700, 799},
+    {"dset-000.txt", 0, 99},    {"dset-100.txt", 100, 199},    {"dset-300.txt", 300, 499},
+    {"dset-500.txt", 500, 599}, {"dset-600.txt", 600, 699},    {"dset-700.txt", 700, 799},
     {"dset-800.txt", 800, 899}, {"dset-9000.txt", 9140, 9599},
 };
 constexpr int kMaxCodesPerFile = 5000;
@@ -34,7 +34,8 @@ LinkFileHooks DataLayerHooks() {
     hooks.WriteDsetFiles = [](int group, const std::string& folder, int progress, int fw501) {
         return ::WriteDsetFiles(group, folder, progress, fw501);
     };
-    hooks.WriteMultimaFiles = [](const std::string& oneTouch, const std::string& multima, int progress, int fw501) {
+    hooks.WriteMultimaFiles = [](const std::string& oneTouch, const std::string& multima, int progress,
+                                 int fw501) {
         return ::WriteMultimaFiles(oneTouch, multima, progress, fw501);
     };
     hooks.WriteSysTanFiles = [](const std::string& source, const std::string& first, int mode) {
@@ -55,8 +56,8 @@ LinkFileHooks& Table() {
 
 }  // namespace
 
-int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPath, const std::string& targetPath,
-                               int fw501) {
+int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPath,
+                               const std::string& targetPath, int fw501) {
     CXmlReader reader;
     if (reader.Load(xmlPath) != 1) return 0;
     // The target is made before anything is converted: a file that cannot be written leaves the
@@ -88,7 +89,9 @@ int ImportReceivedTransferFile(const std::string& name, const std::string& xmlPa
     return target.Write(text) && target.Commit() ? 1 : 0;
 }
 
-LinkFileHooks& LinkFiles() { return Table(); }
+LinkFileHooks& LinkFiles() {
+    return Table();
+}
 
 LinkFileHooks SetLinkFiles(LinkFileHooks hooks) {
     LinkFileHooks previous = std::move(Table());

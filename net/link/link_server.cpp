@@ -13,8 +13,8 @@
 #include "net/web/text_codec.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
-#include "platform/ui_services.h"
 #include "platform/text.h"
+#include "platform/ui_services.h"
 
 namespace net {
 
@@ -25,30 +25,49 @@ constexpr int kRequestSeconds = 30;
 
 const char* StatusText(int code) {
     switch (code) {
-        case 200: return "200 OK";
-        case 201: return "201 Created";
-        case 202: return "202 Accepted";
-        case 204: return "204 No Content";
-        case 300: return "300 Multiple Choices";
-        case 301: return "301 Moved Permanently";
-        case 302: return "302 Moved Temporarily";
-        case 304: return "304 Not Modified";
-        case 400: return "400 Bad Request";
-        case 401: return "401 Unauthorized";
-        case 403: return "403 Forbidden";
-        case 404: return "404 Not Found";
-        case 408: return "408 Request Time-out";
-        case 501: return "501 Not Implemented";
-        case 502: return "502 Bad Gateway";
-        case 503: return "503 Service Unavailable";
-        default: return "500 Internal Server Error";
+        case 200:
+            return "200 OK";
+        case 201:
+            return "201 Created";
+        case 202:
+            return "202 Accepted";
+        case 204:
+            return "204 No Content";
+        case 300:
+            return "300 Multiple Choices";
+        case 301:
+            return "301 Moved Permanently";
+        case 302:
+            return "302 Moved Temporarily";
+        case 304:
+            return "304 Not Modified";
+        case 400:
+            return "400 Bad Request";
+        case 401:
+            return "401 Unauthorized";
+        case 403:
+            return "403 Forbidden";
+        case 404:
+            return "404 Not Found";
+        case 408:
+            return "408 Request Time-out";
+        case 501:
+            return "501 Not Implemented";
+        case 502:
+            return "502 Bad Gateway";
+        case 503:
+            return "503 Service Unavailable";
+        default:
+            return "500 Internal Server Error";
     }
 }
 
 using platform::EqualsIgnoringCase;
 
 // A header value without the blanks around it.
-std::string_view TrimBlanks(std::string_view text) { return platform::Trim(text, " "); }
+std::string_view TrimBlanks(std::string_view text) {
+    return platform::Trim(text, " ");
+}
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -112,7 +131,8 @@ int CLinkSession::ParseStatusLine(const std::string& line) {
     size_t second = line.find(' ', first + 1);
     if (second == std::string::npos) return 0;
     int code = 0;
-    for (size_t i = first + 1; i < second && i < first + 10 && std::isdigit(static_cast<unsigned char>(line[i])); ++i)
+    for (size_t i = first + 1;
+         i < second && i < first + 10 && std::isdigit(static_cast<unsigned char>(line[i])); ++i)
         code = code * 10 + (line[i] - '0');
     m_nStatusCode = code;
     return 1;
@@ -129,17 +149,27 @@ int CLinkSession::ParseHeaderLine(const std::string& line) {
     CHttpMessage& message = *m_pMessage;
     std::string* field = nullptr;
     if (m_nPhase == 1) {
-        if (EqualsIgnoringCase(name, "Server:")) field = &message.m_strServer;
-        else if (EqualsIgnoringCase(name, "Date:")) field = &message.m_strDate;
-        else if (EqualsIgnoringCase(name, "Connection:")) field = &message.m_strConnection;
-        else if (EqualsIgnoringCase(name, "Content-Length:")) field = &message.m_strContentLength;
-        else if (EqualsIgnoringCase(name, "Title:")) field = &message.m_strTitle;
+        if (EqualsIgnoringCase(name, "Server:"))
+            field = &message.m_strServer;
+        else if (EqualsIgnoringCase(name, "Date:"))
+            field = &message.m_strDate;
+        else if (EqualsIgnoringCase(name, "Connection:"))
+            field = &message.m_strConnection;
+        else if (EqualsIgnoringCase(name, "Content-Length:"))
+            field = &message.m_strContentLength;
+        else if (EqualsIgnoringCase(name, "Title:"))
+            field = &message.m_strTitle;
     } else if (m_nPhase == 2 || m_nPhase == 3) {
-        if (EqualsIgnoringCase(name, "Authorization:")) field = &message.m_strAuthorization;
-        else if (EqualsIgnoringCase(name, "Host:")) field = &message.m_strHost;
-        else if (EqualsIgnoringCase(name, "Accept-Encoding:")) field = &message.m_strAcceptEncoding;
-        else if (EqualsIgnoringCase(name, "Connection:")) field = &message.m_strConnection;
-        else if (EqualsIgnoringCase(name, "Content-Length:")) field = &message.m_strContentLength;
+        if (EqualsIgnoringCase(name, "Authorization:"))
+            field = &message.m_strAuthorization;
+        else if (EqualsIgnoringCase(name, "Host:"))
+            field = &message.m_strHost;
+        else if (EqualsIgnoringCase(name, "Accept-Encoding:"))
+            field = &message.m_strAcceptEncoding;
+        else if (EqualsIgnoringCase(name, "Connection:"))
+            field = &message.m_strConnection;
+        else if (EqualsIgnoringCase(name, "Content-Length:"))
+            field = &message.m_strContentLength;
     }
     if (field == nullptr) return 1;
     std::string value(TrimBlanks(std::string_view(line).substr(colon + 1)));
@@ -266,8 +296,8 @@ int CLinkSession::ServiceProcess(int /*direction*/) {
             if (!files.WriteDsetFiles || files.WriteDsetFiles(9, m_strWorkFolder, 0, m_bFw501) != 1)
                 return Refuse(404);
         } else if (name == "multima101.txt") {
-            for (const char* built : {"one-touch.txt", "multima101.txt", "multima113.txt", "multima125.txt",
-                                      "multima137.txt"})
+            for (const char* built :
+                 {"one-touch.txt", "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt"})
                 std::filesystem::remove(WorkPath(built), error);
             if (!files.WriteMultimaFiles ||
                 files.WriteMultimaFiles(WorkPath("one-touch.txt"), WorkPath("multima.txt"), 0, m_bFw501) != 1)

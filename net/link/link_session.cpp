@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,31 +28,31 @@ const std::array<const char*, 10> g_UnitReceiveFiles = {
 };
 
 const std::array<const char*, 32> g_UnitSendFiles = {
-    "dset-000.txt",   "dset-100.txt",   "dset-300-1.txt", "dset-300-2.txt", "dset-312-1.txt", "dset-312-2.txt",
-    "dset-312-3.txt", "dset-312-4.txt", "dset-313-1.txt", "dset-313-2.txt", "dset-313-3.txt", "dset-313-4.txt",
-    "dset-314.txt",   "dset-366-1.txt", "dset-366-2.txt", "dset-366-3.txt", "dset-366-4.txt", "dset-366-5.txt",
-    "dset-500.txt",   "dset-600-1.txt", "dset-600-2.txt", "dset-700.txt",   "dset-800.txt",   "dset-9100.txt",
-    "dset-9300.txt",  "dset-9500.txt",  "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt",
+    "dset-000.txt",   "dset-100.txt",   "dset-300-1.txt", "dset-300-2.txt", "dset-312-1.txt",
+    "dset-312-2.txt", "dset-312-3.txt", "dset-312-4.txt", "dset-313-1.txt", "dset-313-2.txt",
+    "dset-313-3.txt", "dset-313-4.txt", "dset-314.txt",   "dset-366-1.txt", "dset-366-2.txt",
+    "dset-366-3.txt", "dset-366-4.txt", "dset-366-5.txt", "dset-500.txt",   "dset-600-1.txt",
+    "dset-600-2.txt", "dset-700.txt",   "dset-800.txt",   "dset-9100.txt",  "dset-9300.txt",
+    "dset-9500.txt",  "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt",
     "one-touch.txt",  "one-touch.txt",
 };
 
 const std::array<const char*, 72> g_TransferFileNames = {
-    "data-set.txt",
-    "dset-000.txt", "dset-100.txt", "dset-200.txt", "dset-300.txt", "dset-300-1.txt", "dset-300-2.txt",
-    "dset-310.txt", "dset-312-1.txt", "dset-312-2.txt", "dset-312-3.txt", "dset-312-4.txt",
-    "dset-313-1.txt", "dset-313-2.txt", "dset-313-3.txt", "dset-313-4.txt", "dset-314.txt",
-    "dset-320.txt", "dset-330.txt", "dset-340.txt", "dset-350.txt", "dset-360.txt", "dset-370.txt",
-    "dset-380.txt", "dset-390.txt", "dset-366-1.txt", "dset-366-2.txt", "dset-366-3.txt",
-    "dset-366-4.txt", "dset-366-5.txt", "dset-400.txt", "dset-500.txt", "dset-600.txt",
-    "dset-600-1.txt", "dset-600-2.txt", "dset-700.txt", "dset-800.txt", "dset-9000.txt",
-    "dset-9100.txt", "dset-9300.txt", "dset-9500.txt",
-    "sys-tan.txt", "sys-tan0000.txt", "sys-tan0500.txt", "sys-tan1000.txt", "sys-tan1500.txt",
-    "sys-tan2000.txt", "sys-tan2500.txt", "sys-tan3000.txt", "sys-tan3500.txt", "sys-tan4000.txt",
-    "sys-tan4500.txt", "sys-tan5000.txt", "sys-tan5500.txt", "sys-tan6000.txt", "sys-tan6500.txt",
-    "sys-tan7000.txt", "sys-tan7500.txt", "sys-tan8000.txt", "sys-tan8500.txt", "sys-tan9000.txt",
-    "sys-tan9500.txt",
-    "naisen.txt", "naisen101.txt", "naisen144.txt", "naisen337.txt",
-    "one-touch.txt", "multima.txt", "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt",
+    "data-set.txt",    "dset-000.txt",    "dset-100.txt",    "dset-200.txt",    "dset-300.txt",
+    "dset-300-1.txt",  "dset-300-2.txt",  "dset-310.txt",    "dset-312-1.txt",  "dset-312-2.txt",
+    "dset-312-3.txt",  "dset-312-4.txt",  "dset-313-1.txt",  "dset-313-2.txt",  "dset-313-3.txt",
+    "dset-313-4.txt",  "dset-314.txt",    "dset-320.txt",    "dset-330.txt",    "dset-340.txt",
+    "dset-350.txt",    "dset-360.txt",    "dset-370.txt",    "dset-380.txt",    "dset-390.txt",
+    "dset-366-1.txt",  "dset-366-2.txt",  "dset-366-3.txt",  "dset-366-4.txt",  "dset-366-5.txt",
+    "dset-400.txt",    "dset-500.txt",    "dset-600.txt",    "dset-600-1.txt",  "dset-600-2.txt",
+    "dset-700.txt",    "dset-800.txt",    "dset-9000.txt",   "dset-9100.txt",   "dset-9300.txt",
+    "dset-9500.txt",   "sys-tan.txt",     "sys-tan0000.txt", "sys-tan0500.txt", "sys-tan1000.txt",
+    "sys-tan1500.txt", "sys-tan2000.txt", "sys-tan2500.txt", "sys-tan3000.txt", "sys-tan3500.txt",
+    "sys-tan4000.txt", "sys-tan4500.txt", "sys-tan5000.txt", "sys-tan5500.txt", "sys-tan6000.txt",
+    "sys-tan6500.txt", "sys-tan7000.txt", "sys-tan7500.txt", "sys-tan8000.txt", "sys-tan8500.txt",
+    "sys-tan9000.txt", "sys-tan9500.txt", "naisen.txt",      "naisen101.txt",   "naisen144.txt",
+    "naisen337.txt",   "one-touch.txt",   "multima.txt",     "multima101.txt",  "multima113.txt",
+    "multima125.txt",  "multima137.txt",
 };
 
 namespace {
@@ -96,7 +96,9 @@ void WipeText(std::string& text) {
     text.clear();
 }
 
-CHttpMessage::~CHttpMessage() { WipeText(m_strAuthorization); }
+CHttpMessage::~CHttpMessage() {
+    WipeText(m_strAuthorization);
+}
 
 CLinkSession::CLinkSession() = default;
 
@@ -147,7 +149,8 @@ int CLinkSession::SendSpeedDialData(const SpeedDialSelection& selection) {
         m_TransferList.push_back(name);
     }
     if (selection[20] == 1) {
-        for (const char* name : {"naisen101.txt", "naisen144.txt", "naisen337.txt"}) m_TransferList.push_back(name);
+        for (const char* name : {"naisen101.txt", "naisen144.txt", "naisen337.txt"})
+            m_TransferList.push_back(name);
     }
     if (m_TransferList.empty()) return -1;  // nothing chosen
     m_TransferList.push_back(m_TransferList.back());
@@ -163,7 +166,9 @@ void CLinkSession::RemoveFromList(const std::string& name) {
     if (it != m_TransferList.end()) m_TransferList.erase(it);
 }
 
-std::string CLinkSession::WorkPath(const std::string& name) const { return m_strWorkFolder + "/" + name; }
+std::string CLinkSession::WorkPath(const std::string& name) const {
+    return m_strWorkFolder + "/" + name;
+}
 
 void CLinkSession::SetWorkFolder(const std::string& folder) {
     m_strWorkFolder = folder;
@@ -312,7 +317,8 @@ int CLinkSession::BuildSystemSpeedDialFile() {
 }
 
 int CLinkSession::BuildExtensionBookFile() {
-    return BuildNumberedFiles(m_strWorkFolder, "naisen.txt", {"naisen101.txt", "naisen144.txt", "naisen337.txt"},
+    return BuildNumberedFiles(m_strWorkFolder, "naisen.txt",
+                              {"naisen101.txt", "naisen144.txt", "naisen337.txt"},
                               LinkFiles().WriteNaisenFiles);
 }
 

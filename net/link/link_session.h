@@ -28,7 +28,7 @@ public:
     std::string m_strHost;
     std::string m_strServer;
     std::string m_strContentLength;
-    int m_nContentLength = -1;  // -1 = unknown
+    int m_nContentLength = -1;        // -1 = unknown
     bool m_BadContentLength = false;  // a value that is no length, or one above the limit
 };
 
@@ -85,7 +85,8 @@ public:
     std::string MakeTempFile();
     int GetStatusClass() const;
     void SetUnitAddress(const std::string& host, int port);
-    void SetPeerAddresses(const std::string& unitHost, int unitPort, const std::string& pcAddress, int pcPort);
+    void SetPeerAddresses(const std::string& unitHost, int unitPort, const std::string& pcAddress,
+                          int pcPort);
     // The dset files of groups 0-8; 1 when every group was built (the old files are deleted first).
     int BuildUnitDataFiles();
     int BuildSystemSpeedDialFile();

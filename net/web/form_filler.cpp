@@ -20,24 +20,40 @@ constexpr size_t kButtonValueChars = 63;
 using platform::EqualsIgnoringCase;
 using platform::IsLetter;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 std::string EscapeAttribute(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;
 }
 
-std::string Clip(std::string_view text) { return std::string(text.substr(0, kFormFieldValueChars)); }
+std::string Clip(std::string_view text) {
+    return std::string(text.substr(0, kFormFieldValueChars));
+}
 
 // A text field of a phone-book record, up to its NUL and at most a value's length.
 template <size_t N>
@@ -64,7 +80,8 @@ int ReadCommandField(std::string_view name, std::array<std::string, kFormFieldVa
     const size_t mark = text.find_first_of("-cP", equals);
     if (mark != std::string_view::npos && text[mark] == '-') start = mark + 1;
     const size_t end = text.find('c', start);
-    std::string_view part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view part =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (part.empty() || part == ",,") {
         values[0].clear();
         return 1;
@@ -111,7 +128,8 @@ int ReadSpeedDialField(std::string_view name, std::array<std::string, kFormField
     values[1] = Field(record.Name);
     values[2] = Field(record.Reading);
     // The fourth value: "0" followed by the record's first unused byte.
-    values[3] = std::string("0") + (record.Unused[0] == '\0' ? std::string() : std::string(1, record.Unused[0]));
+    values[3] =
+        std::string("0") + (record.Unused[0] == '\0' ? std::string() : std::string(1, record.Unused[0]));
     return 4;
 }
 
@@ -122,7 +140,8 @@ int ReadExtensionField(std::string_view name, std::array<std::string, kFormField
     ++at;
     const int port = ScanItemNumber(name, at, 3);
     SpeedDialText record{};
-    if (ReadExtensionBookEntry(static_cast<uint16_t>(block), static_cast<uint16_t>(port), record) == 0) return -1;
+    if (ReadExtensionBookEntry(static_cast<uint16_t>(block), static_cast<uint16_t>(port), record) == 0)
+        return -1;
     values[0] = Field(record.Number);
     values[1] = Field(record.Name);
     values[2] = Field(record.Reading);
@@ -131,7 +150,7 @@ int ReadExtensionField(std::string_view name, std::array<std::string, kFormField
 
 // The values of the commands read so far, by command (the name up to its "n").
 class ValueCache {
-  public:
+public:
     // The value of a field name: the value index from a final "n" and digit, else the first.
     std::optional<std::string> Lookup(std::string_view name) {
         const std::string command(ItemCommandPart(name));
@@ -149,7 +168,7 @@ class ValueCache {
         return found->second[index];
     }
 
-  private:
+private:
     std::map<std::string, std::vector<std::string>> m_Values;
 };
 
@@ -201,7 +220,7 @@ std::string Unquoted(char c, std::string_view token) {
 // Follows the tags token by token; a form control's value attribute is held back and written,
 // filled, at the end of its tag.
 class FormTagRewriter {
-  public:
+public:
     explicit FormTagRewriter(std::ostream& out) : m_Out(out) {}
 
     bool InTag() const { return m_Tag.InTag; }
@@ -222,7 +241,7 @@ class FormTagRewriter {
         return !m_Tag.InTag || TakeInTag(c, token, before);
     }
 
-  private:
+private:
     bool TakeInTag(char c, std::string_view token, char before) {
         TagState& tag = m_Tag;
         if (tag.Dropping == 1 && c == '=' && token.size() == 1) {
@@ -242,9 +261,12 @@ class FormTagRewriter {
         tag.Dropping = 0;
         if (IsLetter(c) && !tag.ElementNamed && before == '<') {
             tag.ElementNamed = true;
-            if (EqualsIgnoringCase(token, "input")) tag.Kind = Element::Input;
-            else if (EqualsIgnoringCase(token, "select")) tag.Kind = Element::Select;
-            else if (EqualsIgnoringCase(token, "option")) tag.Kind = Element::Option;
+            if (EqualsIgnoringCase(token, "input"))
+                tag.Kind = Element::Input;
+            else if (EqualsIgnoringCase(token, "select"))
+                tag.Kind = Element::Select;
+            else if (EqualsIgnoringCase(token, "option"))
+                tag.Kind = Element::Option;
         } else if (tag.Kind != Element::None && IsLetter(c) && before != '=') {
             tag.Attr = EqualsIgnoringCase(token, "type")    ? Attribute::Type
                        : EqualsIgnoringCase(token, "name")  ? Attribute::Name
@@ -256,8 +278,10 @@ class FormTagRewriter {
             }
         } else if (before == '=' && tag.Kind != Element::None) {
             const std::string value = Unquoted(c, token);
-            if (tag.Attr == Attribute::Type) tag.Type = value;
-            else if (tag.Attr == Attribute::Name) tag.Name = value;
+            if (tag.Attr == Attribute::Type)
+                tag.Type = value;
+            else if (tag.Attr == Attribute::Name)
+                tag.Name = value;
             else if (tag.Attr == Attribute::Value) {
                 tag.Value = value;
                 tag.HasValue = true;
@@ -274,7 +298,8 @@ class FormTagRewriter {
                                                               EqualsIgnoringCase(tag.Type, "checkbox") ||
                                                               EqualsIgnoringCase(tag.Type, "text"))) ||
                               tag.Kind == Element::Select;
-        const std::optional<std::string> current = lookedUp && !tag.Name.empty() ? m_Cache.Lookup(tag.Name) : std::nullopt;
+        const std::optional<std::string> current =
+            lookedUp && !tag.Name.empty() ? m_Cache.Lookup(tag.Name) : std::nullopt;
         if (tag.Kind == Element::Select) m_SelectValue = current;
         std::string attribute;
         if (tag.Kind == Element::Input && !tag.Type.empty()) {
@@ -307,11 +332,16 @@ int LookupFormFieldValue(std::string_view name, std::array<std::string, kFormFie
     for (std::string& v : values) v.clear();
     if (name.empty()) return -1;
     switch (name[0]) {
-        case 'h': return ReadCommandField(name, values);
-        case 'i': return ReadKeyField(name, values);
-        case 's': return ReadSpeedDialField(name, values);
-        case 't': return ReadExtensionField(name, values);
-        default: return -1;
+        case 'h':
+            return ReadCommandField(name, values);
+        case 'i':
+            return ReadKeyField(name, values);
+        case 's':
+            return ReadSpeedDialField(name, values);
+        case 't':
+            return ReadExtensionField(name, values);
+        default:
+            return -1;
     }
 }
 

@@ -38,7 +38,8 @@ std::vector<Pair> SplitPairs(std::string_view body) {
             continue;
         }
         const size_t amp = body.find('&', at);
-        const std::string_view part = body.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at);
+        const std::string_view part =
+            body.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at);
         const size_t eq = part.find('=');
         if (eq == std::string_view::npos) {
             if (body.find('=', at) == std::string_view::npos) break;
@@ -63,7 +64,7 @@ int ValueDigit(std::string_view name) {
 using Slots = std::array<int, kMaxValueDigits>;
 
 class FormDecoder {
-  public:
+public:
     explicit FormDecoder(std::string_view body) : m_Pairs(SplitPairs(body)) {}
 
     int Run() {
@@ -89,18 +90,26 @@ class FormDecoder {
                     i = ValueDigit(name) != 0 ? RunMultiValueCommands(i) : RunSingleValueCommand(i);
                     break;
                 }
-                case 'i': i = RunKeyItem(i); break;
+                case 'i':
+                    i = RunKeyItem(i);
+                    break;
                 case 'm':
-                case 's': i = name.size() > 3 && name[3] == '0' ? RunSpeedDialItem(i) : RunExtensionItem(i, false); break;
-                case 't': i = RunExtensionItem(i, true); break;
-                default: ++i; break;
+                case 's':
+                    i = name.size() > 3 && name[3] == '0' ? RunSpeedDialItem(i) : RunExtensionItem(i, false);
+                    break;
+                case 't':
+                    i = RunExtensionItem(i, true);
+                    break;
+                default:
+                    ++i;
+                    break;
             }
             ++handled;
         }
         return handled;
     }
 
-  private:
+private:
     // Gathers the item that starts at pair `first` (value digit d): every later pair of the same
     // name but its digit fills its slot, until `need` of the slots 1..need are held.
     Slots Gather(size_t first, int need) const {
@@ -118,7 +127,8 @@ class FormDecoder {
             const std::string_view other = m_Pairs[j].Name;
             if (other.size() != name.size() || other.substr(0, prefix.size()) != prefix) continue;
             const int d = ValueDigit(other);
-            if (d != 0 && slots[static_cast<size_t>(d - 1)] < 0) slots[static_cast<size_t>(d - 1)] = static_cast<int>(j);
+            if (d != 0 && slots[static_cast<size_t>(d - 1)] < 0)
+                slots[static_cast<size_t>(d - 1)] = static_cast<int>(j);
         }
         return slots;
     }
@@ -155,7 +165,9 @@ class FormDecoder {
             int highest = static_cast<int>(first);
             for (int at : slots) highest = std::max(highest, at);
             size_t k = static_cast<size_t>(highest) + 1;
-            while (k < m_Pairs.size() && m_Pairs[k].Name.substr(0, 5) == name.substr(0, 5) && ValueDigit(m_Pairs[k].Name) != d) ++k;
+            while (k < m_Pairs.size() && m_Pairs[k].Name.substr(0, 5) == name.substr(0, 5) &&
+                   ValueDigit(m_Pairs[k].Name) != d)
+                ++k;
             return k;
         }
     }
@@ -185,9 +197,12 @@ class FormDecoder {
     // Digits only (and A-F for the hexadecimal codes), within the field's maximum, so that a
     // posted value can never key another command.
     bool FitsField(const std::string& value, int field) const {
-        if (value.size() > kFormValueChars || value.size() > static_cast<size_t>(m_Fields.MaxDigits[static_cast<size_t>(field - 1)]))
+        if (value.size() > kFormValueChars ||
+            value.size() > static_cast<size_t>(m_Fields.MaxDigits[static_cast<size_t>(field - 1)]))
             return false;
-        return std::all_of(value.begin(), value.end(), [this](char c) { return IsDigit(c) || (m_Fields.HexDigits && c >= 'A' && c <= 'F'); });
+        return std::all_of(value.begin(), value.end(), [this](char c) {
+            return IsDigit(c) || (m_Fields.HexDigits && c >= 'A' && c <= 'F');
+        });
     }
 
     static int ValueNumber(const std::string& value) {
@@ -232,7 +247,8 @@ class FormDecoder {
     size_t RunKeyItem(size_t i) {
         const std::string_view name = m_Pairs[i].Name;
         const bool stationKey = name.size() == 12 && name.substr(0, 4) == "i92_" && name[7] == '_';
-        const bool multimaKey = name.size() == 14 && name.substr(0, 4) == "i14_" && name[7] == '_' && name[10] == '_';
+        const bool multimaKey =
+            name.size() == 14 && name.substr(0, 4) == "i14_" && name[7] == '_' && name[10] == '_';
         if (stationKey) {
             return RunGathered(i, 3, [this](size_t first, const Slots& slots) {
                 if (Held(slots, 3) != 3) return;
@@ -275,7 +291,8 @@ class FormDecoder {
             put(record.Reading, DecodeFormValue(Value(slots, 3), kStoreValueStops), kSpeedDialReadingChars);
             put(record.Use, DecodeFormValue(Value(slots, 4), kStoreValueStops), kSpeedDialUseChars);
             put(record.Group, DecodeFormValue(Value(slots, 5), kStoreValueStops), kSpeedDialGroupChars);
-            record.TrunkGroup = static_cast<char>(std::clamp(ValueNumber(DecodeFormValue(Value(slots, 6), kStoreValueStops)), 0, 255));
+            record.TrunkGroup = static_cast<char>(
+                std::clamp(ValueNumber(DecodeFormValue(Value(slots, 6), kStoreValueStops)), 0, 255));
             const int entry = ItemEntry(m_Pairs[first].Name);
             if (g_PhoneBookDuplicateCheck == 1) {
                 StoreSpeedDialStaged(static_cast<uint16_t>(entry), record, 0);
@@ -298,7 +315,8 @@ class FormDecoder {
             } else {
                 port = ItemPort(name);
                 const std::string text = CutField(DecodeFormText(Value(slots, 2)), kExtensionBookTextChars);
-                const std::string reading = CutField(DecodeFormText(Value(slots, 3)), kExtensionBookTextChars);
+                const std::string reading =
+                    CutField(DecodeFormText(Value(slots, 3)), kExtensionBookTextChars);
                 std::memcpy(record.Name, text.data(), text.size());
                 std::memcpy(record.Reading, reading.data(), reading.size());
             }
@@ -336,9 +354,13 @@ std::string Decode(std::string_view text, std::string_view stops, size_t limit) 
 
 }  // namespace
 
-std::string DecodeFormValue(std::string_view text, std::string_view stops) { return Decode(text, stops, std::string::npos); }
+std::string DecodeFormValue(std::string_view text, std::string_view stops) {
+    return Decode(text, stops, std::string::npos);
+}
 
-std::string DecodeFormText(std::string_view text) { return Decode(text, kTextStops, kFormTextLimit); }
+std::string DecodeFormText(std::string_view text) {
+    return Decode(text, kTextStops, kFormTextLimit);
+}
 
 std::string BuildCommandHead(std::string_view name) {
     std::string head = "*";
@@ -363,7 +385,8 @@ std::string BuildCommandHead(std::string_view name) {
 std::string CutField(std::string text, size_t width) {
     if (text.size() < width) return text;
     size_t leads = 0;
-    for (size_t k = width; k > 0 && platform::IsCp932LeadByte(static_cast<unsigned char>(text[k - 1])); --k) ++leads;
+    for (size_t k = width; k > 0 && platform::IsCp932LeadByte(static_cast<unsigned char>(text[k - 1])); --k)
+        ++leads;
     text.resize(leads % 2 == 1 ? width - 1 : width);
     return text;
 }

@@ -14,7 +14,8 @@ namespace {
 
 class PageDataWork : public HttpDataWork {
 public:
-    std::string BuildScript(CEasyHttpServer& server, const std::string& pageName, const std::string& row) override {
+    std::string BuildScript(CEasyHttpServer& server, const std::string& pageName,
+                            const std::string& row) override {
         // While the duplicate check is on, the web edits of the speed dial go to copy A: the
         // first script after a post on a speed-dial page commits it, any other takes a new
         // snapshot.
@@ -28,7 +29,8 @@ public:
             }
         }
         std::vector<char> script(kPageDataSize + 1, '\0');
-        BuildPageScriptData(pageName.c_str(), script.data(), kPageDataSize, row.empty() ? nullptr : row.c_str());
+        BuildPageScriptData(pageName.c_str(), script.data(), kPageDataSize,
+                            row.empty() ? nullptr : row.c_str());
         return std::string(script.data());
     }
 

@@ -6,7 +6,8 @@ using platform::IsDigit;
 
 int ScanItemNumber(std::string_view name, size_t& at, int digits) {
     int value = 0;
-    for (int k = 0; k < digits && at < name.size() && IsDigit(name[at]); ++k, ++at) value = value * 10 + (name[at] - '0');
+    for (int k = 0; k < digits && at < name.size() && IsDigit(name[at]); ++k, ++at)
+        value = value * 10 + (name[at] - '0');
     return value;
 }
 
@@ -15,7 +16,9 @@ int ItemValueDigit(std::string_view name) {
     return name.back() - '0';
 }
 
-std::string_view ItemCommandPart(std::string_view name) { return name.substr(0, name.find('n')); }
+std::string_view ItemCommandPart(std::string_view name) {
+    return name.substr(0, name.find('n'));
+}
 
 std::string_view ItemCodeDigits(std::string_view name) {
     size_t end = 1;

@@ -13,12 +13,18 @@
 // Up to `digits` decimal digits of `name` from `at` on, as "%0Nd" reads them (0 when there are
 // none); `at` moves past them.
 int ScanItemNumber(std::string_view name, size_t& at, int digits);
-inline int ItemNumberAt(std::string_view name, size_t at, int digits) { return ScanItemNumber(name, at, digits); }
+inline int ItemNumberAt(std::string_view name, size_t at, int digits) {
+    return ScanItemNumber(name, at, digits);
+}
 
 // The entry of a speed-dial name ("m070_0009n1": four digits after the code) and the port of an
 // extension name ("m081_101n2": three digits).
-inline int ItemEntry(std::string_view name) { return ItemNumberAt(name, 5, 4); }
-inline int ItemPort(std::string_view name) { return ItemNumberAt(name, 5, 3); }
+inline int ItemEntry(std::string_view name) {
+    return ItemNumberAt(name, 5, 4);
+}
+inline int ItemPort(std::string_view name) {
+    return ItemNumberAt(name, 5, 3);
+}
 
 // The digit 0-9 of a name that ends in "n" and a digit, else -1.
 int ItemValueDigit(std::string_view name);

@@ -22,7 +22,9 @@ constexpr std::string_view kValuesHead = "arVals=[ \"";
 constexpr std::string_view kSeparator = "\",\"";
 constexpr std::string_view kClosing = "];\r\n//-->";
 
-bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+bool IsTrailByte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
 
 // Appends text when it fits into the space left.
 bool Put(PageContext& c, std::string_view text) {
@@ -40,7 +42,8 @@ void PutSeparator(PageContext& c) {
 // Decimal number of the digits after the kind letter (0 when there are none).
 unsigned ItemNumber(std::string_view templ) {
     unsigned n = 0;
-    for (size_t i = 1; i < templ.size() && templ[i] >= '0' && templ[i] <= '9' && n < 100000; ++i) n = n * 10 + (templ[i] - '0');
+    for (size_t i = 1; i < templ.size() && templ[i] >= '0' && templ[i] <= '9' && n < 100000; ++i)
+        n = n * 10 + (templ[i] - '0');
     return n;
 }
 
@@ -68,7 +71,9 @@ void SetValues(ValueBlock& block, std::initializer_list<std::string> values) {
     }
 }
 
-bool EndsInValueDigit(std::string_view name) { return ItemValueDigit(name) >= 0; }
+bool EndsInValueDigit(std::string_view name) {
+    return ItemValueDigit(name) >= 0;
+}
 
 int DataFieldsOf(std::string_view name) {
     char code[5] = {};
@@ -119,7 +124,8 @@ int ReadKeyItem(const std::string& name, PageContext& c) {
     if (name.compare(0, 3, "i92") == 0) {
         const size_t comma = value.find(',');
         const std::string kind = value.empty() || value[0] == 'A' ? std::string() : value.substr(0, 1);
-        SetValues(block, {shownLabel, kind, comma == std::string::npos ? std::string() : value.substr(comma + 1)});
+        SetValues(block,
+                  {shownLabel, kind, comma == std::string::npos ? std::string() : value.substr(comma + 1)});
         return 3;
     }
     std::replace(value.begin(), value.end(), ',', '_');
@@ -244,13 +250,17 @@ int RunReadCommand(uint8_t terminal, const char* command, PageContext& context) 
 int ReadItemValue(const std::string& name, PageContext& context) {
     if (name.empty()) return 0;
     switch (name[0]) {
-        case 'h': return ReadCommandItem(name, context);
-        case 'i': return ReadKeyItem(name, context);
+        case 'h':
+            return ReadCommandItem(name, context);
+        case 'i':
+            return ReadKeyItem(name, context);
         case 'm':
             if (name.size() > 3 && name[3] == '0') return ReadSpeedDialItem(name, context);
-            if (name.size() > 3 && (name[3] == '1' || name[3] == '2')) return ReadExtensionItem(name, name[3] == '2', context);
+            if (name.size() > 3 && (name[3] == '1' || name[3] == '2'))
+                return ReadExtensionItem(name, name[3] == '2', context);
             break;
-        default: break;
+        default:
+            break;
     }
     AppendBlock(context).Present.fill(true);
     return 1;
@@ -262,9 +272,12 @@ void EmitItemValue(const PageItem& item, const int* values, int count, PageConte
     if (t[0] == 'm' && (t.size() < 4 || (t[3] != '0' && t[3] != '1' && t[3] != '2'))) {
         if (c.SpaceLeft <= 0) return;
         uint16_t subscripts[kMaxPlaceholders] = {};
-        for (int k = 0; k < count && k < kMaxPlaceholders; ++k) subscripts[k] = static_cast<uint16_t>(std::clamp(values[k], 0, 0xFFFF));
+        for (int k = 0; k < count && k < kMaxPlaceholders; ++k)
+            subscripts[k] = static_cast<uint16_t>(std::clamp(values[k], 0, 0xFFFF));
         char text[256];
-        const unsigned n = GetWebItemText(ItemNumber(t), subscripts, static_cast<unsigned>(std::min(count, kMaxPlaceholders)), text, sizeof text);
+        const unsigned n =
+            GetWebItemText(ItemNumber(t), subscripts,
+                           static_cast<unsigned>(std::min(count, kMaxPlaceholders)), text, sizeof text);
         Put(c, EscapeScriptValue(std::string_view(text, n)));
         PutSeparator(c);
         return;
@@ -272,13 +285,15 @@ void EmitItemValue(const PageItem& item, const int* values, int count, PageConte
     if (t[0] == 't' || t[0] == 'v') {
         if (c.SpaceLeft <= 0) return;
         char text[64];
-        const unsigned n = t[0] == 't' ? GetTItemText(ItemNumber(t), 30, text, 30) : GetVItemText(ItemNumber(t), 50, text, 50);
+        const unsigned n = t[0] == 't' ? GetTItemText(ItemNumber(t), 30, text, 30)
+                                       : GetVItemText(ItemNumber(t), 50, text, 50);
         Put(c, EscapeScriptValue(std::string_view(text, std::min<unsigned>(n, sizeof text))));
         return;
     }
 
     const std::string name = FormatItemName(item, values, count);
-    const bool sameCommand = name.compare(0, static_cast<size_t>(c.PrefixLength), c.CachedName, 0, static_cast<size_t>(c.PrefixLength)) == 0;
+    const bool sameCommand = name.compare(0, static_cast<size_t>(c.PrefixLength), c.CachedName, 0,
+                                          static_cast<size_t>(c.PrefixLength)) == 0;
     if (c.RowCursor <= 0 && !sameCommand) {
         if (c.RowCursor < 0) {
             c.RowCursor = 0;
@@ -301,7 +316,9 @@ void EmitItemValue(const PageItem& item, const int* values, int count, PageConte
     c.Current = c.CurrentIndex < c.Chain.size() ? c.Chain[c.CurrentIndex].get() : nullptr;
 
     const int slot = EndsInValueDigit(name) ? name.back() - '1' : 0;
-    if (c.Current == nullptr || slot < 0 || slot >= kValueBlockValues || !c.Current->Present[static_cast<size_t>(slot)]) return;
+    if (c.Current == nullptr || slot < 0 || slot >= kValueBlockValues ||
+        !c.Current->Present[static_cast<size_t>(slot)])
+        return;
     if (Put(c, EscapeScriptValue(c.Current->Values[static_cast<size_t>(slot)]))) PutSeparator(c);
 }
 
@@ -311,7 +328,9 @@ int BuildRowArrays(const PageItem& item, int rowIndex, char*& output, int32_t& s
     c.Output = output;
     c.SpaceLeft = space;
     // Each piece needs more room than its own length.
-    auto put = [&c](std::string_view text) { return c.SpaceLeft > static_cast<int32_t>(text.size()) && Put(c, text); };
+    auto put = [&c](std::string_view text) {
+        return c.SpaceLeft > static_cast<int32_t>(text.size()) && Put(c, text);
+    };
     if (!put("var arFormat=[\"")) return -1;
     const std::string& t = item.Template;
     size_t from = 0;
@@ -390,12 +409,15 @@ int BuildPageScriptData(const char* pageId, char* output, int size, const char* 
     const int result = c.SpaceLeft + 1;  // the NUL's byte counts as space left
     const bool valuesOpened = Put(c, kValuesHead);
 
-    const PageItemEmitter emit = [&c](const PageItem& item, const int* values, int count) { EmitItemValue(item, values, count, c); };
+    const PageItemEmitter emit = [&c](const PageItem& item, const int* values, int count) {
+        EmitItemValue(item, values, count, c);
+    };
     if (first.Mode >= 2) {
         ExpandPageItem(first, rowNumber, firstPair, emit);
     } else {
         const int itemRow = first.Mode == 1 ? 0 : rowNumber;
-        for (const PageItem* const* item = items; *item != nullptr; ++item) ExpandPageItem(**item, itemRow, 0, emit);
+        for (const PageItem* const* item = items; *item != nullptr; ++item)
+            ExpandPageItem(**item, itemRow, 0, emit);
     }
     if (valuesOpened && c.SpaceLeft >= 8) {
         c.Output -= 2;

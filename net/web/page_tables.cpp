@@ -138,7 +138,8 @@ std::vector<Tuple> CatalogueTuples(const std::string& code, std::string_view ite
             const uint8_t min = FieldMinDigits(d, f);
             const uint8_t max = FieldMaxDigits(d, f);
             size_t end = min == max ? at + min : key.find('#', at);
-            if (end == std::string_view::npos || end > key.size()) Fail("catalogue key does not fit its descriptor", item);
+            if (end == std::string_view::npos || end > key.size())
+                Fail("catalogue key does not fit its descriptor", item);
             const std::string_view digits = key.substr(at, end - at);
             // A key may leave out the "#" of a range end that closes it (*682: "*68201#").
             const bool closesKey = min == 0 && end + 1 == key.size();
@@ -150,7 +151,8 @@ std::vector<Tuple> CatalogueTuples(const std::string& code, std::string_view ite
             tuple.push_back(ParseNumber(digits, item));
         }
         // (*853 keys close with "##")
-        if (key.substr(at) != "#" && key.substr(at) != "##") Fail("catalogue key does not fit its descriptor", item);
+        if (key.substr(at) != "#" && key.substr(at) != "##")
+            Fail("catalogue key does not fit its descriptor", item);
         tuples.push_back(std::move(tuple));
     }
     if (tuples.empty()) Fail("no catalogue row", item);
@@ -207,15 +209,24 @@ ItemOptions ParseOptions(const std::vector<std::string_view>& parts, std::string
         if (eq == std::string_view::npos) Fail("bad option", item);
         const std::string_view name = p.substr(0, eq);
         const std::string_view value = p.substr(eq + 1);
-        if (name == "r") o.Ranges = value;
-        else if (name == "rows") o.Rows = value;
-        else if (name == "f0") o.Filter0 = value;
-        else if (name == "f1") o.Filter1 = value;
-        else if (name == "seq") o.Sequence = value;
-        else if (name == "split") o.Split = ParseNumber(value, item);
-        else if (name == "n") o.ValueDigits = ParseNumber(value, item);
-        else if (name == "mode") o.Mode = ParseNumber(value, item);
-        else Fail("unknown option", item);
+        if (name == "r")
+            o.Ranges = value;
+        else if (name == "rows")
+            o.Rows = value;
+        else if (name == "f0")
+            o.Filter0 = value;
+        else if (name == "f1")
+            o.Filter1 = value;
+        else if (name == "seq")
+            o.Sequence = value;
+        else if (name == "split")
+            o.Split = ParseNumber(value, item);
+        else if (name == "n")
+            o.ValueDigits = ParseNumber(value, item);
+        else if (name == "mode")
+            o.Mode = ParseNumber(value, item);
+        else
+            Fail("unknown option", item);
     }
     return o;
 }
@@ -231,7 +242,8 @@ std::unique_ptr<PageItem> BuildItem(std::string_view source, bool rowPage) {
     if (!o.Sequence.empty()) {
         const auto entries = Split(o.Sequence, ',');
         if (static_cast<int>(entries.size()) != shape.Placeholders) Fail("bad sequence", source);
-        for (size_t k = 0; k < entries.size(); ++k) item->Sequence[k] = static_cast<int8_t>(ParseNumber(entries[k], source));
+        for (size_t k = 0; k < entries.size(); ++k)
+            item->Sequence[k] = static_cast<int8_t>(ParseNumber(entries[k], source));
     }
     const int pc = shape.Placeholders;
     auto addSet = [&](const std::vector<PageRange>& set) {
@@ -254,7 +266,8 @@ std::unique_ptr<PageItem> BuildItem(std::string_view source, bool rowPage) {
             std::vector<PageRange> pairs;
             for (std::string_view pair : Split(o.Rows, ',')) {
                 const size_t plus = pair.find('+');
-                const int step = plus == std::string_view::npos ? 0 : ParseNumber(pair.substr(plus + 1), source);
+                const int step =
+                    plus == std::string_view::npos ? 0 : ParseNumber(pair.substr(plus + 1), source);
                 PageRange r = ParseRange(pair.substr(0, plus), source);
                 r.Low = static_cast<uint16_t>(r.Low + step * block);
                 r.High = static_cast<uint16_t>(r.High + step * block);
@@ -266,12 +279,15 @@ std::unique_ptr<PageItem> BuildItem(std::string_view source, bool rowPage) {
     } else {
         if (item->Template[0] != 'h') Fail("no ranges", source);
         size_t digits = 1;
-        while (digits < item->Template.size() && item->Template[digits] >= '0' && item->Template[digits] <= '9') ++digits;
+        while (digits < item->Template.size() && item->Template[digits] >= '0' &&
+               item->Template[digits] <= '9')
+            ++digits;
         const std::string code = item->Template.substr(1, digits - 1);
         if (code.size() != (code[0] == '9' ? 4u : 3u)) Fail("bad program code", source);
         std::vector<Tuple> tuples = CatalogueTuples(code, source);
         const int indexes = pc - (shape.ValueDigit ? 1 : 0);
-        if (static_cast<int>(tuples.front().size()) != indexes) Fail("index fields do not match the catalogue", source);
+        if (static_cast<int>(tuples.front().size()) != indexes)
+            Fail("index fields do not match the catalogue", source);
         auto keep = [&](std::string_view filter, size_t field) {
             if (filter.empty()) return;
             const PageRange r = ParseRange(filter, source);
@@ -293,7 +309,8 @@ std::unique_ptr<PageItem> BuildItem(std::string_view source, bool rowPage) {
             for (const auto& set : sets) {
                 for (int low = set[0].Low; low <= set[0].High; low += o.Split) {
                     auto block = set;
-                    block[0] = {static_cast<uint16_t>(low), static_cast<uint16_t>(std::min<int>(low + o.Split - 1, set[0].High))};
+                    block[0] = {static_cast<uint16_t>(low),
+                                static_cast<uint16_t>(std::min<int>(low + o.Split - 1, set[0].High))};
                     blocks.push_back(std::move(block));
                 }
             }
@@ -345,8 +362,8 @@ const PageSet& Pages() {
 
 // Categories 1-16, 17 (none), 18, 19, 20 and 21 (none), 22-27.
 constinit const uint8_t g_PageCategories[kPageCategories] = {
-    0, 11, 16, 35, 62, 64, 86, 93, 99, 108, 114, 116, 118, 135, 139, 148,
-    0, 149, 150, 0, 0, 151, 153, 157, 167, 168, 179,
+    0,   11,  16, 35,  62,  64, 86, 93,  99,  108, 114, 116, 118, 135,
+    139, 148, 0,  149, 150, 0,  0,  151, 153, 157, 167, 168, 179,
 };
 
 constinit const PageItemLists g_PageItemLists{};
@@ -364,12 +381,14 @@ std::string_view PageListId(int index) {
 int FindPageList(std::string_view pageId) {
     size_t at = 0;
     int category = 0;
-    while (at < pageId.size() && pageId[at] >= '0' && pageId[at] <= '9' && category < 1000) category = category * 10 + (pageId[at++] - '0');
+    while (at < pageId.size() && pageId[at] >= '0' && pageId[at] <= '9' && category < 1000)
+        category = category * 10 + (pageId[at++] - '0');
     const size_t underscore = pageId.find('_');
     if (underscore == std::string_view::npos) return -1;
     at = underscore + 1;
     int page = 0;
-    while (at < pageId.size() && pageId[at] >= '0' && pageId[at] <= '9' && page < 1000) page = page * 10 + (pageId[at++] - '0');
+    while (at < pageId.size() && pageId[at] >= '0' && pageId[at] <= '9' && page < 1000)
+        page = page * 10 + (pageId[at++] - '0');
     if (category < 1 || category > kPageCategories || page < 1) return -1;
     const int index = g_PageCategories[category - 1] + page - 1;
     return index < kPageLists ? index : -1;

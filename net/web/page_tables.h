@@ -49,7 +49,7 @@ extern const uint8_t g_PageCategories[kPageCategories];
 // g_PageItemLists[i]: the items of page list i (0-188), ended by nullptr; nullptr for an index
 // outside the table. Built on first use and never changed afterwards.
 class PageItemLists {
-  public:
+public:
     const PageItem* const* operator[](int index) const;
 };
 extern const PageItemLists g_PageItemLists;

@@ -24,10 +24,10 @@ constexpr int kRowSentinel = 9999;
 
 // One view of a page: a page list of the tables, shown whole or in part.
 struct View {
-    std::string Id;        // "01_01"
-    int FirstRow = 0;      // multi-row lists: the rows offered; row lists: the proposed row
+    std::string Id;    // "01_01"
+    int FirstRow = 0;  // multi-row lists: the rows offered; row lists: the proposed row
     int LastRow = 0;
-    int KeyColumns = 0;    // multima halves: 1 shows columns 1-4, 2 columns 5-8
+    int KeyColumns = 0;  // multima halves: 1 shows columns 1-4, 2 columns 5-8
 };
 
 struct Page {
@@ -45,11 +45,11 @@ struct Group {
 
 // The groups of the generated pages, in the order of the page-name table.
 constexpr Group kGroups[] = {
-    {"01hosyu", 10, 1, "保守"},       {"02system", 5, 2, "システム"},  {"03gaisen", 15, 3, "外線1"},
-    {"04gaisen", 28, 4, "外線2"},     {"05gaisen", 3, 5, "外線3"},     {"06gaisen", 12, 6, "外線4"},
-    {"07naisen", 3, 7, "内線1"},      {"08tel", 5, 8, "電話機"},       {"09naisen", 1, 9, "内線2"},
-    {"10gaibu", 5, 10, "外部接続"},   {"11other", 3, 11, "その他"},    {"12isdn", 2, 12, "ISDN"},
-    {"13kakin", 16, 13, "課金"},      {"14ip", 1, 14, "IP"},           {"15digital", 4, 15, "デジタル"},
+    {"01hosyu", 10, 1, "保守"},     {"02system", 5, 2, "システム"}, {"03gaisen", 15, 3, "外線1"},
+    {"04gaisen", 28, 4, "外線2"},   {"05gaisen", 3, 5, "外線3"},    {"06gaisen", 12, 6, "外線4"},
+    {"07naisen", 3, 7, "内線1"},    {"08tel", 5, 8, "電話機"},      {"09naisen", 1, 9, "内線2"},
+    {"10gaibu", 5, 10, "外部接続"}, {"11other", 3, 11, "その他"},   {"12isdn", 2, 12, "ISDN"},
+    {"13kakin", 16, 13, "課金"},    {"14ip", 1, 14, "IP"},          {"15digital", 4, 15, "デジタル"},
 };
 
 int ListsOfCategory(int category) {
@@ -75,7 +75,9 @@ std::string PageName(const char* word, int page, const char* tail = "") {
     return name;
 }
 
-const PageItem* FirstItem(const std::string& id) { return g_PageItemLists[FindPageList(id)][0]; }
+const PageItem* FirstItem(const std::string& id) {
+    return g_PageItemLists[FindPageList(id)][0];
+}
 
 // The page set: every name of the page-name table with the page lists it shows. A group's page
 // shows the list of the same number; the lists a group has beyond its pages go to its last page;
@@ -91,7 +93,8 @@ std::vector<Page> BuildPageSet() {
             std::vector<View> views;
             if (p <= lists) views.push_back({Id(g.Category, p)});
             if (p == g.Pages)
-                for (int extra = g.Pages + 1; extra <= lists; ++extra) views.push_back({Id(g.Category, extra)});
+                for (int extra = g.Pages + 1; extra <= lists; ++extra)
+                    views.push_back({Id(g.Category, extra)});
             char title[96];
             std::snprintf(title, sizeof title, "%s %02d", g.Title, p);
             add(PageName(g.Word, p), title, views);
@@ -107,15 +110,19 @@ std::vector<Page> BuildPageSet() {
             for (int p = 1; p <= ListsOfCategory(27); ++p) page.Views.push_back({Id(27, p), 0, 101});
         }
     }
-    for (int p = 1; p <= 20; ++p) add(PageName("16tansyuku", p), "短縮ダイヤル " + std::to_string(p), {{"16_01", 10 * p - 9, 10 * p}});
+    for (int p = 1; p <= 20; ++p)
+        add(PageName("16tansyuku", p), "短縮ダイヤル " + std::to_string(p), {{"16_01", 10 * p - 9, 10 * p}});
     for (int p = 1; p <= 14; ++p)
         add(PageName("17tel", p), "電話帳 " + std::to_string(p), {{p <= 4 ? Id(23, p) : Id(24, p - 4)}});
-    for (int p = 1; p <= 26; ++p) add(PageName("18multima", p), "マルチマボタン " + std::to_string(p), {{"18_01", 0, 100 + p}});
-    for (int p = 1; p <= 26; ++p) add(PageName("19one", p), "ワンタッチキー " + std::to_string(p), {{"19_01", 0, 100 + p}});
+    for (int p = 1; p <= 26; ++p)
+        add(PageName("18multima", p), "マルチマボタン " + std::to_string(p), {{"18_01", 0, 100 + p}});
+    for (int p = 1; p <= 26; ++p)
+        add(PageName("19one", p), "ワンタッチキー " + std::to_string(p), {{"19_01", 0, 100 + p}});
     for (int p = 1; p <= 26; ++p)
         for (int half = 1; half <= 2; ++half)
             add(PageName("18multima", p, half == 1 ? "_1" : "_2"),
-                "マルチマボタン " + std::to_string(p) + (half == 1 ? " (1-4列)" : " (5-8列)"), {{"18_01", 0, 100 + p, half}});
+                "マルチマボタン " + std::to_string(p) + (half == 1 ? " (1-4列)" : " (5-8列)"),
+                {{"18_01", 0, 100 + p, half}});
     // Default rows of the row lists and of the multi-row lists.
     for (Page& page : pages) {
         for (View& view : page.Views) {
@@ -124,7 +131,10 @@ std::vector<Page> BuildPageSet() {
                 view.FirstRow = 1;
                 view.LastRow = first->Mode;
             } else if (first->Mode <= 0 && view.LastRow == 0) {
-                view.LastRow = view.Id.rfind("27_", 0) == 0 || view.Id.rfind("18_", 0) == 0 || view.Id.rfind("19_", 0) == 0 ? 101 : 1;
+                view.LastRow = view.Id.rfind("27_", 0) == 0 || view.Id.rfind("18_", 0) == 0 ||
+                                       view.Id.rfind("19_", 0) == 0
+                                   ? 101
+                                   : 1;
             }
         }
     }
@@ -180,7 +190,8 @@ std::string ViewScript(const View& view) {
     if (first.Mode >= 2) {
         std::string tail;
         js << ",fmt:[";
-        for (const Conversion& c : Conversions(first.Template, &tail)) js << "[" << JsString(c.Literal) << "," << c.Width << "],";
+        for (const Conversion& c : Conversions(first.Template, &tail))
+            js << "[" << JsString(c.Literal) << "," << c.Width << "],";
         js << "],tail:" << JsString(tail) << "}";
         return js.str();
     }
@@ -196,8 +207,8 @@ std::string ViewScript(const View& view) {
             std::string name = FormatItemName(i, values, count);
             // An extension item has one value ("m1..."), or three ("m2..."): a name asking for a
             // further value gets none in the script, so it gets no place on the page either.
-            if (name.size() > 4 && name[0] == 'm' && (name[3] == '1' || name[3] == '2') && name[name.size() - 2] == 'n' &&
-                name.back() - '0' > (name[3] == '1' ? 1 : 3))
+            if (name.size() > 4 && name[0] == 'm' && (name[3] == '1' || name[3] == '2') &&
+                name[name.size() - 2] == 'n' && name.back() - '0' > (name[3] == '1' ? 1 : 3))
                 return;
             if (view.KeyColumns != 0 && count >= 3) {
                 bool left = values[2] <= 4;
@@ -206,7 +217,8 @@ std::string ViewScript(const View& view) {
             if (fixed >= 0 && fixed < count && !name.empty()) {
                 size_t at = name.find(std::to_string(kRowSentinel));
                 if (at != std::string::npos)
-                    name.replace(at, 4, "{" + std::to_string(conversions[static_cast<size_t>(fixed)].Width) + "}");
+                    name.replace(at, 4,
+                                 "{" + std::to_string(conversions[static_cast<size_t>(fixed)].Width) + "}");
             }
             js << JsString(name) << ",";
         });
@@ -223,7 +235,8 @@ const char* kStyle =
 std::string PageHtml(const Page& page) {
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"Shift_JIS\">\n<title>" << page.Title
-         << "</title>\n<style>" << kStyle << "</style>\n<script src=\"common.js\"></script>\n</head>\n<body>\n"
+         << "</title>\n<style>" << kStyle
+         << "</style>\n<script src=\"common.js\"></script>\n</head>\n<body>\n"
          << "<p class=\"nav\"><a href=\"hoshu.html\">メニュー</a></p>\n<h1>" << page.Title << "</h1>\n";
     if (page.Views.empty()) {
         html << "<p>このページに設定項目はありません。</p>\n</body>\n</html>\n";
@@ -231,7 +244,8 @@ std::string PageHtml(const Page& page) {
     }
     html << "<p id=\"views\"></p>\n<p id=\"rows\"></p>\n<p id=\"msg\"></p>\n"
          << "<form id=\"form\" method=\"post\" accept-charset=\"Shift_JIS\">\n<table id=\"items\"></table>\n"
-         << "<p><input type=\"submit\" id=\"send\" value=\"設定\"> <input type=\"reset\" value=\"元に戻す\"></p>\n</form>\n"
+         << "<p><input type=\"submit\" id=\"send\" value=\"設定\"> <input type=\"reset\" "
+            "value=\"元に戻す\"></p>\n</form>\n"
          << "<script>\nMtPage.start(" << JsString(page.Name) << ",[\n";
     for (const View& view : page.Views) html << ViewScript(view) << ",\n";
     html << "]);\n</script>\n</body>\n</html>\n";
@@ -240,7 +254,8 @@ std::string PageHtml(const Page& page) {
 
 std::string IndexHtml(const std::vector<Page>& pages) {
     std::ostringstream html;
-    html << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"Shift_JIS\">\n<title>データ設定</title>\n<style>"
+    html << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta "
+            "charset=\"Shift_JIS\">\n<title>データ設定</title>\n<style>"
          << kStyle << "li{margin:1px 0}</style>\n</head>\n<body>\n<h1>データ設定</h1>\n<ul>\n";
     for (const Page& page : pages) {
         html << "<li><a href=\"" << page.Name << "\">" << page.Title << "</a>";

@@ -21,9 +21,13 @@
 // A link session whose transfers answer what the test set, recording every call.
 class ScriptedLinkSession : public LinkSessionPort {
 public:
-    void SetUnitAddress(const std::string& host, int port) override { Calls.push_back("address " + host + ":" + std::to_string(port)); }
-    void SetPeerAddresses(const std::string& unitHost, int unitPort, const std::string& pcAddress, int pcPort) override {
-        Calls.push_back("peers " + unitHost + ":" + std::to_string(unitPort) + " " + pcAddress + ":" + std::to_string(pcPort));
+    void SetUnitAddress(const std::string& host, int port) override {
+        Calls.push_back("address " + host + ":" + std::to_string(port));
+    }
+    void SetPeerAddresses(const std::string& unitHost, int unitPort, const std::string& pcAddress,
+                          int pcPort) override {
+        Calls.push_back("peers " + unitHost + ":" + std::to_string(unitPort) + " " + pcAddress + ":" +
+                        std::to_string(pcPort));
     }
     void SetWorkFolder(const std::string& folder) override { WorkFolder = folder; }
     int ReceiveUnitData(int slow) override { return Transfer("receive unit slow=" + std::to_string(slow)); }

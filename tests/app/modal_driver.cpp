@@ -7,13 +7,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRadioButton>
 #include <QWidget>
 
 #include "app/dialog_ids.h"
@@ -21,7 +21,9 @@
 
 namespace {
 
-qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 Now() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 std::string OpenWindows() {
     std::string list;
@@ -50,7 +52,9 @@ ModalDriver::ModalDriver(int stepTimeoutMs) : m_TimeoutMs(stepTimeoutMs) {
     QObject::connect(&m_Timer, &QTimer::timeout, [this] { Tick(); });
 }
 
-ModalDriver::~ModalDriver() { m_Timer.stop(); }
+ModalDriver::~ModalDriver() {
+    m_Timer.stop();
+}
 
 ModalDriver& ModalDriver::Then(const std::string& title, std::function<void(QWidget*)> act) {
     m_Steps.push_back({title, std::move(act)});
@@ -144,7 +148,8 @@ void ModalDriver::EndOpenDialogs() {
 
 void ClickWidget(QWidget* widget) {
     if (widget == nullptr || !widget->isVisible() || !widget->isEnabled()) {
-        ADD_FAILURE() << "cannot click " << (widget ? widget->objectName().toStdString() : "a missing control")
+        ADD_FAILURE() << "cannot click "
+                      << (widget ? widget->objectName().toStdString() : "a missing control")
                       << (widget && !widget->isEnabled() ? " (disabled)" : "")
                       << (widget && !widget->isVisible() ? " (hidden)" : "");
         return;
@@ -156,11 +161,13 @@ void ClickWidget(QWidget* widget) {
     }
     QPointF global = widget->mapToGlobal(local);
     QPointer<QWidget> target(widget);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     if (target.isNull()) return;
     // The release runs the click, which may open a modal window and block here.
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 
@@ -182,7 +189,9 @@ void TypeInto(QWidget* window, int id, const QString& text) {
     }
     control->setFocus();
     for (QChar c : text) {
-        int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode() < 0x80 ? c.toUpper().unicode() : 0;
+        int key = c.isDigit()                    ? Qt::Key_0 + c.digitValue()
+                  : c.toUpper().unicode() < 0x80 ? c.toUpper().unicode()
+                                                 : 0;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(control, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));

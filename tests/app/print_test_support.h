@@ -77,7 +77,9 @@ public:
     int WRRSetLayerVisible(int32_t report, int layer, int visible) override {
         return Step("WRRSetLayerVisible " + std::to_string(layer) + " " + std::to_string(visible));
     }
-    int WRRSetEditLayer(int32_t, int layer) override { return Step("WRRSetEditLayer " + std::to_string(layer)); }
+    int WRRSetEditLayer(int32_t, int layer) override {
+        return Step("WRRSetEditLayer " + std::to_string(layer));
+    }
     int WRRClearLayerData(int32_t, int) override {
         if (!Step("WRRClearLayerData")) return 0;
         Current.clear();
@@ -121,7 +123,9 @@ public:
     int WRVSetPreviewScale(int32_t, int percent) override {
         return Step("WRVSetPreviewScale " + std::to_string(percent));
     }
-    int WRVSetPreviewMode(int32_t, int mode) override { return Step("WRVSetPreviewMode " + std::to_string(mode)); }
+    int WRVSetPreviewMode(int32_t, int mode) override {
+        return Step("WRVSetPreviewMode " + std::to_string(mode));
+    }
     int WRVSetWindowCaption(int32_t, const std::string& caption) override {
         return Step("WRVSetWindowCaption " + caption);
     }
@@ -151,7 +155,9 @@ public:
     int WRPSetScalePrint(int32_t, int v) override { return Step("WRPSetScalePrint " + std::to_string(v)); }
     int WRPSetPaperSize(int32_t, int v) override { return Step("WRPSetPaperSize " + std::to_string(v)); }
     int WRPSetOrientation(int32_t, int v) override { return Step("WRPSetOrientation " + std::to_string(v)); }
-    int WRPSetScalePaperFit(int32_t, int v) override { return Step("WRPSetScalePaperFit " + std::to_string(v)); }
+    int WRPSetScalePaperFit(int32_t, int v) override {
+        return Step("WRPSetScalePaperFit " + std::to_string(v));
+    }
     int WRPSetMultiPrint(int32_t, int v) override { return Step("WRPSetMultiPrint " + std::to_string(v)); }
     int WRPSetMultiPrintLayout(int32_t, int v) override {
         return Step("WRPSetMultiPrintLayout " + std::to_string(v));
@@ -160,7 +166,9 @@ public:
         return Step("WRPSetScalePrintLayout " + std::to_string(v));
     }
     int WRPUpdateInfo(int32_t) override { return Step("WRPUpdateInfo"); }
-    int WRPSetCancelDlg(int32_t, int show) override { return Step("WRPSetCancelDlg " + std::to_string(show)); }
+    int WRPSetCancelDlg(int32_t, int show) override {
+        return Step("WRPSetCancelDlg " + std::to_string(show));
+    }
     int WRPOpenPrinter(int32_t, QWidget*) override { return Step("WRPOpenPrinter"); }
     int WRPReportPrint(int32_t, int32_t) override { return Output("WRPReportPrint"); }
     int WRPPreviewPrint(int32_t, int32_t, int page) override {

@@ -57,9 +57,7 @@ protected:
             EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->windowTitle().toStdString();
         }
     }
-    RecordingLinkSession* Session() {
-        return static_cast<RecordingLinkSession*>(g_App.m_pLinkSession.get());
-    }
+    RecordingLinkSession* Session() { return static_cast<RecordingLinkSession*>(g_App.m_pLinkSession.get()); }
 
     int SessionsMade = 0;
     int SessionsAlive = 0;

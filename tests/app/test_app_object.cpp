@@ -1,9 +1,9 @@
 // Start-up and shut-down of the application object, the wait cursor and the request lock.
+#include <unistd.h>
 #include <QCursor>
 #include <atomic>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "app/dialog_ids.h"
 #include "app/main_menu.h"

@@ -99,9 +99,13 @@ TEST_F(DataFileDialogTest, EachKindSavesAndReadsItsFile) {
     } kinds[] = {
         {data_file::kSettingFile, "settings", "settings.dat1", {"dat1ﾌｧｲﾙ(*.dat1) (*.dat1)"}},
         {data_file::kKeyFile, "keys", "keys.dat2", {"dat2ﾌｧｲﾙ(*.dat2) (*.dat2)"}},
-        {data_file::kPhoneBookFile, "book", "book.dat3",
+        {data_file::kPhoneBookFile,
+         "book",
+         "book.dat3",
          {"dat3ﾌｧｲﾙ(*.dat3) (*.dat3)", "csvﾌｧｲﾙ(*.csv) (*.csv)"}},
-        {data_file::kExtensionBookFile, "extensions", "extensions.dat4",
+        {data_file::kExtensionBookFile,
+         "extensions",
+         "extensions.dat4",
          {"dat4ﾌｧｲﾙ(*.dat4) (*.dat4)", "csvﾌｧｲﾙ(*.csv) (*.csv)"}},
     };
     for (const auto& kind : kinds) {
@@ -169,12 +173,13 @@ TEST_F(DataFileDialogTest, SavingOverAnExistingFileAsksFirst) {
     QString question;
     ModalDriver driver;
     driver.Then("ファイルの保存", [&](QWidget* w) { TypeName(w, m_Folder, 0, "settings"); })
-        .Then("ファイルの保存", [&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(box, nullptr);
-            question = box->text();
-            ClickWidget(box->button(QMessageBox::No));
-        })
+        .Then("ファイルの保存",
+              [&](QWidget* w) {
+                  auto* box = qobject_cast<QMessageBox*>(w);
+                  ASSERT_NE(box, nullptr);
+                  question = box->text();
+                  ClickWidget(box->button(QMessageBox::No));
+              })
         .Then("ファイルの保存", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, data_file::kSettingFile); }));
     EXPECT_TRUE(question.contains("settings.dat1")) << question.toStdString();
@@ -205,7 +210,8 @@ TEST_F(DataFileDialogTest, BareNameTakesTheChosenFiltersExtension) {
         EXPECT_TRUE(driver.Run([&] { ClickControl(&dialog, c.Id); }));
         dialog.reject();
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Folder)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
+            names.push_back(entry.path().filename());
         EXPECT_EQ(names, std::vector<std::string>{c.Written});
         if (c.Filter == 1) {
             std::string text;

@@ -3,6 +3,10 @@
 // start and its retry, closing while a worker holds the request lock, the speed-dial commits, the
 // request lock around the data-file dialog, and both menus opening it. The error dialog shows the
 // workers' warnings.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,10 +14,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -69,7 +69,8 @@ struct Browser {
         size_t slash = url.find('/', prefix.size());
         Port = std::stoi(url.substr(prefix.size(), slash - prefix.size()));
         Host = "127.0.0.1:" + std::to_string(Port);
-        std::string answer = Exchange(Port, "GET " + url.substr(slash) + " HTTP/1.1\r\nHost: " + Host + "\r\n\r\n");
+        std::string answer =
+            Exchange(Port, "GET " + url.substr(slash) + " HTTP/1.1\r\nHost: " + Host + "\r\n\r\n");
         size_t at = answer.find("\r\nSet-Cookie: ");
         if (StatusLine(answer) != "HTTP/1.0 303 See Other" || at == std::string::npos) return false;
         at += 14;
@@ -77,7 +78,8 @@ struct Browser {
         return true;
     }
     std::string Get(const std::string& target) const {
-        return Exchange(Port, "GET " + target + " HTTP/1.1\r\nHost: " + Host + "\r\nCookie: " + Cookie + "\r\n\r\n");
+        return Exchange(
+            Port, "GET " + target + " HTTP/1.1\r\nHost: " + Host + "\r\nCookie: " + Cookie + "\r\n\r\n");
     }
     std::string Post(const std::string& target, const std::string& body) const {
         return Exchange(Port, "POST " + target + " HTTP/1.1\r\nHost: " + Host + "\r\nCookie: " + Cookie +
@@ -123,10 +125,12 @@ struct GatedWork : net::HttpDataWork {
         }
     };
 
-    std::string BuildScript(net::CEasyHttpServer& server, const std::string& page, const std::string& row) override {
+    std::string BuildScript(net::CEasyHttpServer& server, const std::string& page,
+                            const std::string& row) override {
         return net::DefaultHttpDataWork().BuildScript(server, page, row);
     }
-    std::string ApplyFormPost(net::CEasyHttpServer& server, const std::string& path, std::string& body) override {
+    std::string ApplyFormPost(net::CEasyHttpServer& server, const std::string& path,
+                              std::string& body) override {
         thread_local ThreadEndMark mark;
         mark.Flag = &WorkerEnded;
         std::unique_lock<std::mutex> guard(Mutex);
@@ -146,14 +150,18 @@ struct GatedWork : net::HttpDataWork {
     }
 };
 
-CDataSettingDlg* DataSetting(QWidget* window) { return qobject_cast<CDataSettingDlg*>(window); }
+CDataSettingDlg* DataSetting(QWidget* window) {
+    return qobject_cast<CDataSettingDlg*>(window);
+}
 
 bool HeldByAnotherThread(RequestLock& lock) {
-    return std::async(std::launch::async, [&lock] {
-               if (!lock.try_lock()) return true;
-               lock.unlock();
-               return false;
-           }).get();
+    return std::async(std::launch::async,
+                      [&lock] {
+                          if (!lock.try_lock()) return true;
+                          lock.unlock();
+                          return false;
+                      })
+        .get();
 }
 
 class DataSettingTest : public ShellTest {
@@ -280,8 +288,9 @@ TEST_F(DataSettingTest, StartsServesThePagesAndAppliesPostsWithTheCookie) {
         EXPECT_EQ(StatusLine(Exchange(port, "GET / HTTP/1.1\r\nHost: " + browser.Host + "\r\n\r\n")),
                   "HTTP/1.0 403 Forbidden");
         // A speed-dial edit is staged in copy A until it is committed.
-        browser.Post("/16tansyuku_01m.html",
-                     "m070_0009n1=123&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
+        browser.Post(
+            "/16tansyuku_01m.html",
+            "m070_0009n1=123&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
         SpeedDialText record{};
         ASSERT_EQ(ReadSpeedDial(9, record), 1);
         EXPECT_STREQ(record.Number, "");
@@ -371,8 +380,9 @@ TEST_F(DataSettingTest, BackWhileAWorkerHoldsTheLockShowsItsWarningAndEndsEveryW
         Browser browser;
         ASSERT_TRUE(browser.Open(Urls().at(0)));
         client = std::thread([browser] {
-            browser.Post("/16tansyuku_01m.html",
-                         "m070_0010n1=555&m070_0010n2=N&m070_0010n3=R&m070_0010n4=0&m070_0010n5=01&m070_0010n6=0");
+            browser.Post(
+                "/16tansyuku_01m.html",
+                "m070_0010n1=555&m070_0010n2=N&m070_0010n3=R&m070_0010n4=0&m070_0010n5=01&m070_0010n6=0");
         });
         ASSERT_TRUE(work.WaitEntered());
         EXPECT_FALSE(g_App.m_RequestLock->try_lock());  // the worker holds it
@@ -406,8 +416,8 @@ struct CommitCase {
 
 TEST_F(DataSettingTest, CommitsCopyAOnlyWhenSavingOrClosingWithTheDuplicateCheckOn) {
     const CommitCase cases[] = {
-        {Press::kSave, 1, true},     {Press::kSave, 0, false},    {Press::kRead, 1, false},
-        {Press::kBack, 1, true},     {Press::kBack, 0, false},    {Press::kEscape, 1, true},
+        {Press::kSave, 1, true},     {Press::kSave, 0, false},     {Press::kRead, 1, false},
+        {Press::kBack, 1, true},     {Press::kBack, 0, false},     {Press::kEscape, 1, true},
         {Press::kCloseBox, 1, true}, {Press::kCloseBox, 0, false},
     };
     for (const CommitCase& c : cases) {
@@ -460,8 +470,9 @@ TEST_F(DataSettingTest, SavingAPhoneBookWritesTheWebEditsStagedInCopyA) {
     driver.Then(kTitle, [&](QWidget* w) {
         Browser browser;
         ASSERT_TRUE(browser.Open(Urls().at(0)));
-        browser.Post("/16tansyuku_01m.html",
-                     "m070_0009n1=98765&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
+        browser.Post(
+            "/16tansyuku_01m.html",
+            "m070_0009n1=98765&m070_0009n2=N&m070_0009n3=R&m070_0009n4=1&m070_0009n5=01&m070_0009n6=0");
         ClickControl(w, data_setting::kFileSave);
     });
     driver.Then(kDataFileTitle, [](QWidget* w) { ClickControl(w, data_file::kPhoneBookFile); });

@@ -9,8 +9,8 @@
 #include "app/dialog_ids.h"
 #include "app/status_windows.h"
 #include "dial_up_fixture.h"
-#include "modal_driver.h"
 #include "files/record_files.h"
+#include "modal_driver.h"
 #include "platform/atomic_file.h"
 #include "platform/dial_up_pppd.h"
 #include "tests/support/box_recorder.h"
@@ -47,8 +47,9 @@ protected:
         EXPECT_FALSE(dialog->isEnabled());
         EXPECT_NE(FindVisibleWindow(QString::fromUtf8(kCallingCaption)), nullptr);
         Dialer.Connections = {{"office", "10.9.9.9", "10.9.9.8"}, {"unit-line", kClient, kServer}};
-        for (int32_t status : {platform::kDialOpenPort, platform::kDialDeviceConnected, platform::kDialAuthenticate,
-                               platform::kDialAuthenticated, platform::kDialConnected})
+        for (int32_t status :
+             {platform::kDialOpenPort, platform::kDialDeviceConnected, platform::kDialAuthenticate,
+              platform::kDialAuthenticated, platform::kDialConnected})
             Dialer.Emit(status);
     }
 };
@@ -63,14 +64,22 @@ struct ModeCase {
 TEST_F(DialUpDialogTest, EachModeDialsTransfersHangsUpAndCloses) {
     const std::string peers = std::string("peers ") + kServer + ":9000 " + kClient + ":9000";
     const ModeCase cases[] = {
-        {1, {peers, "receive unit slow=1"}, "\nリモート主装置データアップロードが正常に終了しました。\n",
+        {1,
+         {peers, "receive unit slow=1"},
+         "\nリモート主装置データアップロードが正常に終了しました。\n",
          "リモート主装置データアップロードの終了"},
-        {2, {"build unit", peers, "send unit slow=1"}, "\nリモート主装置データダウンロードが正常に終了しました。\n",
+        {2,
+         {"build unit", peers, "send unit slow=1"},
+         "\nリモート主装置データダウンロードが正常に終了しました。\n",
          "リモート主装置データダウンロードの終了"},
-        {3, {peers, "receive speed dial"}, "\nリモート短縮データアップロードが正常に終了しました。\n",
+        {3,
+         {peers, "receive speed dial"},
+         "\nリモート短縮データアップロードが正常に終了しました。\n",
          "リモート短縮データアップロードの終了"},
-        {4, {"build speed dial", "build extension", peers, "send speed dial"},
-         "\nリモート短縮データダウンロードが正常に終了しました。\n", "リモート短縮データダウンロードの終了"},
+        {4,
+         {"build speed dial", "build extension", peers, "send speed dial"},
+         "\nリモート短縮データダウンロードが正常に終了しました。\n",
+         "リモート短縮データダウンロードの終了"},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.Mode);
@@ -129,7 +138,8 @@ TEST_F(DialUpDialogTest, FieldsAndEntriesInReverseOrder) {
         EXPECT_EQ(combo->itemData(0).toInt(), 0);
         EXPECT_EQ(combo->itemData(2).toInt(), 2);
         EXPECT_EQ(combo->currentText(), "third");
-        EXPECT_EQ(FindControl<QLineEdit>(dialog, dial_up::kDestination)->text(), QString::fromUtf8("株式会社テスト"));
+        EXPECT_EQ(FindControl<QLineEdit>(dialog, dial_up::kDestination)->text(),
+                  QString::fromUtf8("株式会社テスト"));
         EXPECT_EQ(FindControl<QLineEdit>(dialog, dial_up::kAreaCode)->text(), "03");
         EXPECT_EQ(FindControl<QLineEdit>(dialog, dial_up::kPhone)->text(), "12345678");
         ClickControl(dialog, IDCANCEL);
@@ -184,7 +194,12 @@ TEST_F(DialUpDialogTest, RefusedBeforeDialling) {
         const char* Area;
         const char* Text;
     } cases[] = {
-        {"already connected", {"unit-line"}, true, nullptr, "03", "既にダイヤルアップ接続中の為、発信できません。"},
+        {"already connected",
+         {"unit-line"},
+         true,
+         nullptr,
+         "03",
+         "既にダイヤルアップ接続中の為、発信できません。"},
         {"no entries", {}, false, nullptr, "03", noEntry.c_str()},
         {"typed unknown entry", {"unit-line"}, false, "other", "03", noEntry.c_str()},
         {"typed option", {"unit-line"}, false, "-unit-line", "03", noEntry.c_str()},
@@ -224,7 +239,8 @@ TEST_F(DialUpDialogTest, DialRefusedShowsItsBoxesInOrder) {
         std::vector<std::string> Texts;
     } cases[] = {
         {-2003, {"ダイヤルエラー"}, {"Entryが見つからない(-2003)"}},
-        {716, {"PPPエラー", "ダイヤルエラー"},
+        {716,
+         {"PPPエラー", "ダイヤルエラー"},
          {"PPPエラー  " + platform::LineErrorText(716), platform::LineErrorText(716) + "(716)"}},
         {-77, {"PPPエラー", "ダイヤルエラー"}, {"PPPエラー  不明なエラー", "不明なエラー(-77)"}},
         {static_cast<int32_t>(0x80000018u),
@@ -260,20 +276,19 @@ TEST_F(DialUpDialogTest, ErrorEventHangsUpAndLetsTheUserDialAgain) {
                   Dialer.Emit(platform::kDialDisconnected, 719);
               })
         .Answer("PPPエラー", kAnswerOk)
-        .Then(kTitle,
-              [&](QWidget* dialog) {
-                  RunEvents();
-                  EXPECT_TRUE(dialog->isEnabled());
-                  EXPECT_EQ(Dialog->LinkState(), 0);
-                  EXPECT_EQ(Dialer.HangUps, 1);
-                  EXPECT_EQ(FindVisibleWindow(QString::fromUtf8(kCallingCaption)), nullptr);
-                  // A late event of the old call changes nothing.
-                  Dialer.Emit(platform::kDialConnected);
-                  RunEvents();
-                  EXPECT_EQ(Dialog->LinkState(), 0);
-                  EXPECT_TRUE(Link->Calls.empty());
-                  ClickControl(dialog, IDCANCEL);
-              });
+        .Then(kTitle, [&](QWidget* dialog) {
+            RunEvents();
+            EXPECT_TRUE(dialog->isEnabled());
+            EXPECT_EQ(Dialog->LinkState(), 0);
+            EXPECT_EQ(Dialer.HangUps, 1);
+            EXPECT_EQ(FindVisibleWindow(QString::fromUtf8(kCallingCaption)), nullptr);
+            // A late event of the old call changes nothing.
+            Dialer.Emit(platform::kDialConnected);
+            RunEvents();
+            EXPECT_EQ(Dialog->LinkState(), 0);
+            EXPECT_TRUE(Link->Calls.empty());
+            ClickControl(dialog, IDCANCEL);
+        });
     ASSERT_TRUE(driver.Run([&] { RunDialog(1); }));
     EXPECT_EQ(driver.Boxes().at(0).Text, "PPPエラー  " + platform::LineErrorText(719));
 }
@@ -347,7 +362,8 @@ TEST_F(DialUpDialogTest, FailedFileBuildingSendsNothing) {
         int Mode;
         std::string FailingBuild;  // empty: the record files cannot be written
     };
-    const Case cases[] = {{2, "build unit"}, {4, "build speed dial"}, {4, "build extension"}, {2, ""}, {4, ""}};
+    const Case cases[] = {
+        {2, "build unit"}, {4, "build speed dial"}, {4, "build extension"}, {2, ""}, {4, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         SCOPED_TRACE(c.FailingBuild);
@@ -375,7 +391,8 @@ TEST_F(DialUpDialogTest, FailedFileBuildingSendsNothing) {
         ASSERT_EQ(driver.Boxes().size(), 1u);
         EXPECT_EQ(driver.Boxes()[0].Text, "\nファイルデータ保存エラー発生\n");
         EXPECT_TRUE(Dialer.Dials.empty());
-        for (const std::string& call : Link->Calls) EXPECT_EQ(call.rfind("send", 0), std::string::npos) << call;
+        for (const std::string& call : Link->Calls)
+            EXPECT_EQ(call.rfind("send", 0), std::string::npos) << call;
     }
 }
 
@@ -416,10 +433,15 @@ TEST_F(DialUpDialogTest, ErrorTexts) {
     {
         testsupport::BoxRecorder boxes;
         const std::pair<int32_t, const char*> silent[] = {
-            {0, "エラーなし"}, {-2, "関数は実装されていない"}, {-11, "このＯＳではサポートされていない機能"},
-            {-1010, "ScriptTypeプロパティで設定されている言語が見つからない"}, {-2009, "指定のPhoneNumberのサイズが大きい"},
-            {-2010, "指定のPhoneNumberのサイズが大きい"}, {-2017, "指定のDevice Infoのサイズが大きい"},
-            {-3001, "NetbiosとIPX/SPXがインストールされていません"}, {-3028, "不正なパケット"},
+            {0, "エラーなし"},
+            {-2, "関数は実装されていない"},
+            {-11, "このＯＳではサポートされていない機能"},
+            {-1010, "ScriptTypeプロパティで設定されている言語が見つからない"},
+            {-2009, "指定のPhoneNumberのサイズが大きい"},
+            {-2010, "指定のPhoneNumberのサイズが大きい"},
+            {-2017, "指定のDevice Infoのサイズが大きい"},
+            {-3001, "NetbiosとIPX/SPXがインストールされていません"},
+            {-3028, "不正なパケット"},
         };
         for (const auto& [code, text] : silent) EXPECT_EQ(dialog.GetErrorText(code), text) << code;
         EXPECT_TRUE(boxes.Boxes.empty());

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "app/app_object.h"
 #include "app/dialog_ids.h"
@@ -99,7 +99,8 @@ TEST_F(InstallerMenuTest, BothMenusShowTheirButtonsGroupsAndNotice) {
     EXPECT_EQ(remote.windowTitle(), QStringLiteral("ＰＣリモートメニュー"));
     for (const Control& c : controls) {
         SCOPED_TRACE(c.Id);
-        for (auto [menu, text] : {std::pair<QWidget*, const char*>{&installer, c.Installer}, {&remote, c.Remote}}) {
+        for (auto [menu, text] :
+             {std::pair<QWidget*, const char*>{&installer, c.Installer}, {&remote, c.Remote}}) {
             auto* button = FindControl<QPushButton>(menu, c.Id);
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->text(), QString::fromUtf8(text));
@@ -113,17 +114,20 @@ TEST_F(InstallerMenuTest, BothMenusShowTheirButtonsGroupsAndNotice) {
         return QString();
     };
     EXPECT_EQ(notice(&installer),
-              QStringLiteral("【ご注意】　［データ設定］で編集や［短縮データダウンロード］を行う場合は、操作する前に必ず"
-                             "［短縮データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［短"
-                             "縮データアップロード］を行わずに編集、データダウンロードを行うと主装置側の内線番号が初期"
-                             "化されたり、内線名称が変更されたりしますので注意してください。"));
-    EXPECT_TRUE(notice(&remote).startsWith(QStringLiteral("【ご注意】　［データ設定］で編集や［リモート短縮")));
+              QStringLiteral(
+                  "【ご注意】　［データ設定］で編集や［短縮データダウンロード］を行う場合は、操作する前に必ず"
+                  "［短縮データアップロード］を行ってから、編集やデータダウンロードを行ってください。\n［短"
+                  "縮データアップロード］を行わずに編集、データダウンロードを行うと主装置側の内線番号が初期"
+                  "化されたり、内線名称が変更されたりしますので注意してください。"));
+    EXPECT_TRUE(
+        notice(&remote).startsWith(QStringLiteral("【ご注意】　［データ設定］で編集や［リモート短縮")));
 }
 
 TEST_F(InstallerMenuTest, OfflineDisablesTheTransfersOnly) {
     g_OnlineMode = 0;
     CInstallerMenuDlg menu;
-    for (int id : {unit_menu::kUnitUpload, unit_menu::kUnitDownload, unit_menu::kSpeedDownload, unit_menu::kSpeedUpload})
+    for (int id : {unit_menu::kUnitUpload, unit_menu::kUnitDownload, unit_menu::kSpeedDownload,
+                   unit_menu::kSpeedUpload})
         EXPECT_FALSE(FindControl<QPushButton>(&menu, id)->isEnabled());
     for (int id : {unit_menu::kExit, unit_menu::kDataSetting, unit_menu::kPrint, unit_menu::kUserInfo})
         EXPECT_TRUE(FindControl<QPushButton>(&menu, id)->isEnabled());
@@ -163,7 +167,8 @@ TEST_F(InstallerMenuTest, FailedUploadReportsAndWritesNoDataSet) {
 // Sends succeed; the build step named fails.
 class BuildFailingSession : public UnconnectedLinkSession {
 public:
-    explicit BuildFailingSession(std::string failing, int* sends) : m_Failing(std::move(failing)), m_Sends(sends) {}
+    explicit BuildFailingSession(std::string failing, int* sends)
+        : m_Failing(std::move(failing)), m_Sends(sends) {}
     int SendUnitData(int) override { return ++*m_Sends, 0; }
     int SendSpeedDialData() override { return ++*m_Sends, 0; }
     int BuildUnitDataFiles() override {
@@ -188,8 +193,8 @@ TEST_F(InstallerMenuTest, FailedFileBuildingStartsNoDownload) {
         int Button;
         std::string Failing;  // "records": the record files cannot be written
     };
-    const Case cases[] = {{unit_menu::kUnitDownload, "unit"},        {unit_menu::kUnitDownload, "extension"},
-                          {unit_menu::kUnitDownload, "records"},     {unit_menu::kSpeedDownload, "speed dial"},
+    const Case cases[] = {{unit_menu::kUnitDownload, "unit"},       {unit_menu::kUnitDownload, "extension"},
+                          {unit_menu::kUnitDownload, "records"},    {unit_menu::kSpeedDownload, "speed dial"},
                           {unit_menu::kSpeedDownload, "extension"}, {unit_menu::kSpeedDownload, "records"}};
     g_OnlineMode = 1;
     for (const Case& c : cases) {
@@ -213,9 +218,9 @@ TEST_F(InstallerMenuTest, FailedFileBuildingStartsNoDownload) {
         }
         driver.Answer("エラー", platform::kAnswerOk);
         driver.Then(kInstallerTitle, [&](QWidget* menu) {
-            for (int id : {unit_menu::kExit, unit_menu::kDataSetting, unit_menu::kUnitUpload, unit_menu::kPrint,
-                           unit_menu::kUserInfo, unit_menu::kSpeedUpload, unit_menu::kUnitDownload,
-                           unit_menu::kSpeedDownload})
+            for (int id : {unit_menu::kExit, unit_menu::kDataSetting, unit_menu::kUnitUpload,
+                           unit_menu::kPrint, unit_menu::kUserInfo, unit_menu::kSpeedUpload,
+                           unit_menu::kUnitDownload, unit_menu::kSpeedDownload})
                 EXPECT_TRUE(FindControl<QPushButton>(menu, id)->isEnabled()) << id;
             EXPECT_EQ(menu->focusWidget(), FindControl<QPushButton>(menu, c.Button));
             ClickControl(menu, unit_menu::kExit);

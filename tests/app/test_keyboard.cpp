@@ -92,10 +92,11 @@ TEST_F(KeyboardTest, EnterOnExitEndsTheMenus) {
     EXPECT_EQ(result, 1);
 
     ModalDriver main;
-    main.Then("データ設定用プログラム（qB/N）", [](QWidget* menu) {
-            FindControl<QPushButton>(menu, main_menu::kExit)->setFocus();
-            PressKey(menu, Qt::Key_Enter);
-        })
+    main.Then("データ設定用プログラム（qB/N）",
+              [](QWidget* menu) {
+                  FindControl<QPushButton>(menu, main_menu::kExit)->setFocus();
+                  PressKey(menu, Qt::Key_Enter);
+              })
         .Answer("終了確認", platform::kAnswerYes);
     ASSERT_TRUE(main.Run([&] {
         CMainMenuDlg menu;

@@ -3,9 +3,9 @@
 // while the session runs, the result box, the focus back on the button, and the data on both
 // sides afterwards.
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <cctype>
-#include <QPushButton>
 #include <filesystem>
 #include <memory>
 
@@ -15,8 +15,8 @@
 #include "app/main_menu.h"
 #include "app/transfer_postprocessing.h"
 #include "shell_fixture.h"
-#include "unit_transfers.h"
 #include "tests/support/temp_folder.h"
+#include "unit_transfers.h"
 
 using namespace ids;
 
@@ -136,13 +136,16 @@ TEST_F(LanTransferTest, MainUnitUploadFromTheMainMenu) {
     InstallMenuLinks();
 
     ModalDriver driver(15000);
-    driver.Then("データ設定用プログラム（qB/N）", [](QWidget* menu) { ClickControl(menu, main_menu::kMainUnitSetting); })
+    driver
+        .Then("データ設定用プログラム（qB/N）",
+              [](QWidget* menu) { ClickControl(menu, main_menu::kMainUnitSetting); })
         .Then("ホスト名/IPアドレス入力", [](QWidget* host) {
             TypeInto(host, host_address::kHost, FixedPortLock::kUnitAddress);
             EXPECT_EQ(FindControl<QLineEdit>(host, host_address::kPort)->text(), "9000");
             ClickControl(host, IDOK);
         });
-    AddTransferSteps(driver, kUnitUpload, Confirm("主装置データアップロード確認"), {"主装置データアップロードの終了"});
+    AddTransferSteps(driver, kUnitUpload, Confirm("主装置データアップロード確認"),
+                     {"主装置データアップロードの終了"});
     driver.Then("データ設定用プログラム（qB/N）", [](QWidget* menu) { ClickControl(menu, main_menu::kExit); })
         .Answer("終了確認", platform::kAnswerYes);
     ASSERT_TRUE(driver.Run([] {
@@ -154,7 +157,8 @@ TEST_F(LanTransferTest, MainUnitUploadFromTheMainMenu) {
     EXPECT_EQ(unit.UdType, "DOWNLOAD");
     ASSERT_GT(unit.ListLines.size(), 2u);
     EXPECT_EQ(unit.ListLines[2], "<DSET-000>127.0.0.2/dset-000.txt</DSET-000>");
-    EXPECT_EQ(unit.Requested, std::vector<std::string>(net::g_UnitReceiveFiles.begin(), net::g_UnitReceiveFiles.end()));
+    EXPECT_EQ(unit.Requested,
+              std::vector<std::string>(net::g_UnitReceiveFiles.begin(), net::g_UnitReceiveFiles.end()));
     EXPECT_EQ(m_Link->Session().m_bSlow, 0);
     ExpectUploadedSettings(m_Folder, dset100);
 }
@@ -172,7 +176,8 @@ TEST_F(LanTransferTest, MainUnitUploadMergesEveryReceivedCommand) {
     }
     StartUnit(config);
     ModalDriver driver(15000);
-    AddTransferSteps(driver, kUnitUpload, Confirm("主装置データアップロード確認"), {"主装置データアップロードの終了"});
+    AddTransferSteps(driver, kUnitUpload, Confirm("主装置データアップロード確認"),
+                     {"主装置データアップロードの終了"});
     ASSERT_TRUE(RunMenu(driver));
     ExpectDone(driver, "\n主装置データアップロードが正常に終了しました。\n");
 
@@ -212,7 +217,8 @@ TEST_F(LanTransferTest, MainUnitDownloadSendsTheFilesBuiltFromTheImage) {
     ChangeImageForDownload();
     testunit::TestMainUnit& unit = StartUnit();
     ModalDriver driver(15000);
-    AddTransferSteps(driver, kUnitDownload, Confirm("主装置データダウンロード確認"), {"主装置データダウンロードの終了"});
+    AddTransferSteps(driver, kUnitDownload, Confirm("主装置データダウンロード確認"),
+                     {"主装置データダウンロードの終了"});
     ASSERT_TRUE(RunMenu(driver));
     ExpectDone(driver, "\n主装置データダウンロードが正常に終了しました。\n");
     ExpectSessionSeen("主装置データダウンロード実行中です。");
@@ -228,7 +234,8 @@ TEST_F(LanTransferTest, SpeedDialUploadLoadsTheAreaAndBothCopies) {
     config.Files = UnitSpeedDialFiles();
     testunit::TestMainUnit& unit = StartUnit(config);
     ModalDriver driver(15000);
-    AddTransferSteps(driver, kSpeedUpload, Confirm("短縮データアップロード確認"), {"短縮データアップロードの終了"});
+    AddTransferSteps(driver, kSpeedUpload, Confirm("短縮データアップロード確認"),
+                     {"短縮データアップロードの終了"});
     ASSERT_TRUE(RunMenu(driver));
     ExpectDone(driver, "\n短縮データアップロードが正常に終了しました。\n");
     ExpectSessionSeen("短縮データアップロード実行中です。");
@@ -261,7 +268,8 @@ TEST_F(LanTransferTest, FailedSessionsReportAndChangeNothing) {
         Fault Mode;
         const char* SessionBox;
     } cases[] = {
-        {"unit busy", kUnitUpload, "主装置データアップロード確認", true, Fault::Busy404, "主装置使用中です。"},
+        {"unit busy", kUnitUpload, "主装置データアップロード確認", true, Fault::Busy404,
+         "主装置使用中です。"},
         {"wrong password", kUnitDownload, "主装置データダウンロード確認", true, Fault::WrongPassword,
          "パスワードエラーです。"},
         {"no unit", kSpeedUpload, "短縮データアップロード確認", false, Fault::None, "コネクト失敗"},

@@ -30,9 +30,15 @@ enum class ExitPath { Button, Escape, CloseBox };
 
 void AskToExit(QWidget* menu, ExitPath path) {
     switch (path) {
-        case ExitPath::Button: ClickControl(menu, main_menu::kExit); break;
-        case ExitPath::Escape: PressKey(menu, Qt::Key_Escape); break;
-        case ExitPath::CloseBox: RequestClose(menu); break;
+        case ExitPath::Button:
+            ClickControl(menu, main_menu::kExit);
+            break;
+        case ExitPath::Escape:
+            PressKey(menu, Qt::Key_Escape);
+            break;
+        case ExitPath::CloseBox:
+            RequestClose(menu);
+            break;
     }
 }
 
@@ -49,10 +55,11 @@ TEST_F(MainMenuTest, EveryExitPathAsksAndNoKeepsTheMenuOpen) {
         ModalDriver driver;
         driver.Then(kMenuTitle, [&](QWidget* w) { AskToExit(w, c.Path); })
             .Answer("終了確認", platform::kAnswerNo)
-            .Then(kMenuTitle, [&](QWidget* w) {
-                stillOpenAfterNo = w->isVisible();
-                AskToExit(w, c.Path);
-            })
+            .Then(kMenuTitle,
+                  [&](QWidget* w) {
+                      stillOpenAfterNo = w->isVisible();
+                      AskToExit(w, c.Path);
+                  })
             .Answer("終了確認", platform::kAnswerYes);
         ASSERT_TRUE(driver.Run([&] { result = menu.exec(); }));
         EXPECT_TRUE(stillOpenAfterNo);
@@ -70,13 +77,14 @@ TEST_F(MainMenuTest, InitialisationSetsTheVersionLinesAndMakesTheSessionOnce) {
     {
         CMainMenuDlg menu;
         EXPECT_EQ(menu.objectName(), DialogName(main_menu::kDialog));
-        EXPECT_EQ(FindControl<QLabel>(&menu, main_menu::kVersion)->text().toStdString(), "バージョン： \tVer 5.2.0.1");
-        EXPECT_EQ(FindControl<QLabel>(&menu, main_menu::kUnitVersions)->text().toStdString(), "対応主装置版数：「1-X」～「5-X」");
-        const std::pair<int, const char*> buttons[] = {
-            {main_menu::kMainUnitSetting, "主装置設定"},
-            {main_menu::kFileCreation, "ファイル作成"},
-            {main_menu::kRemoteService, "リモートサービス"},
-            {main_menu::kExit, "終了"}};
+        EXPECT_EQ(FindControl<QLabel>(&menu, main_menu::kVersion)->text().toStdString(),
+                  "バージョン： \tVer 5.2.0.1");
+        EXPECT_EQ(FindControl<QLabel>(&menu, main_menu::kUnitVersions)->text().toStdString(),
+                  "対応主装置版数：「1-X」～「5-X」");
+        const std::pair<int, const char*> buttons[] = {{main_menu::kMainUnitSetting, "主装置設定"},
+                                                       {main_menu::kFileCreation, "ファイル作成"},
+                                                       {main_menu::kRemoteService, "リモートサービス"},
+                                                       {main_menu::kExit, "終了"}};
         for (const auto& [id, text] : buttons) {
             EXPECT_EQ(FindControl<QPushButton>(&menu, id)->text().toStdString(), text);
         }
@@ -102,27 +110,30 @@ TEST_F(MainMenuTest, TheThreeWaysOfWorkingSetTheOnlineMode) {
     ModalDriver driver;
     driver.Then(kMenuTitle, [](QWidget* w) { ClickControl(w, main_menu::kMainUnitSetting); })
         .Then(kHostTitle, [](QWidget* w) { ClickControl(w, IDCANCEL); })
-        .Then(kMenuTitle, [&](QWidget* w) {
-            // Cancel: no installer menu, yet the mode is online.
-            EXPECT_EQ(installerRuns, 0);
-            EXPECT_EQ(g_OnlineMode, 1);
-            ClickControl(w, main_menu::kMainUnitSetting);
-        })
-        .Then(kHostTitle, [](QWidget* w) {
-            TypeInto(w, host_address::kHost, "192.168.0.1");
-            ClickControl(w, IDOK);
-        })
-        .Then(kMenuTitle, [&](QWidget* w) {
-            EXPECT_EQ(installerRuns, 1);
-            EXPECT_EQ(modeSeenByInstaller, 1);
-            ClickControl(w, main_menu::kRemoteService);  // the remote menu leaves the mode as it is
-            EXPECT_EQ(remoteRuns, 1);
-            EXPECT_EQ(g_OnlineMode, 1);
-            ClickControl(w, main_menu::kFileCreation);
-            EXPECT_EQ(installerRuns, 2);
-            EXPECT_EQ(modeSeenByInstaller, 0);
-            ClickControl(w, main_menu::kExit);
-        })
+        .Then(kMenuTitle,
+              [&](QWidget* w) {
+                  // Cancel: no installer menu, yet the mode is online.
+                  EXPECT_EQ(installerRuns, 0);
+                  EXPECT_EQ(g_OnlineMode, 1);
+                  ClickControl(w, main_menu::kMainUnitSetting);
+              })
+        .Then(kHostTitle,
+              [](QWidget* w) {
+                  TypeInto(w, host_address::kHost, "192.168.0.1");
+                  ClickControl(w, IDOK);
+              })
+        .Then(kMenuTitle,
+              [&](QWidget* w) {
+                  EXPECT_EQ(installerRuns, 1);
+                  EXPECT_EQ(modeSeenByInstaller, 1);
+                  ClickControl(w, main_menu::kRemoteService);  // the remote menu leaves the mode as it is
+                  EXPECT_EQ(remoteRuns, 1);
+                  EXPECT_EQ(g_OnlineMode, 1);
+                  ClickControl(w, main_menu::kFileCreation);
+                  EXPECT_EQ(installerRuns, 2);
+                  EXPECT_EQ(modeSeenByInstaller, 0);
+                  ClickControl(w, main_menu::kExit);
+              })
         .Answer("終了確認", platform::kAnswerYes);
     ASSERT_TRUE(driver.Run([&] { menu.exec(); }));
     EXPECT_EQ(Session()->Host(), "192.168.0.1");
@@ -131,7 +142,7 @@ TEST_F(MainMenuTest, TheThreeWaysOfWorkingSetTheOnlineMode) {
 
 struct HostCase {
     const char* Typed;
-    const char* Port;  // text of the hidden port edit; nullptr keeps 9000
+    const char* Port;     // text of the hidden port edit; nullptr keeps 9000
     const char* Refusal;  // box text, nullptr when accepted
     const char* Stored;
 };
@@ -169,7 +180,9 @@ TEST_F(MainMenuTest, HostAddressChecks) {
             ClickControl(w, IDOK);
         });
         if (c.Refusal != nullptr) {
-            driver.Answer("エラー", platform::kAnswerOk).Then(kHostTitle, [](QWidget* w) { ClickControl(w, IDCANCEL); });
+            driver.Answer("エラー", platform::kAnswerOk).Then(kHostTitle, [](QWidget* w) {
+                ClickControl(w, IDCANCEL);
+            });
         }
         ASSERT_TRUE(driver.Run([&] { result = host.exec(); }));
         if (c.Refusal != nullptr) {

@@ -6,15 +6,15 @@
 
 #include <QPushButton>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include "app/app_object.h"
 #include "app/dialog_ids.h"
 #include "app/print_dialogs.h"
 #include "app/print_fill.h"
 #include "catalogue/line_buffer.h"
 #include "engine/startup.h"
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 #include "modal_driver.h"
 #include "print_test_support.h"
@@ -72,28 +72,30 @@ TEST_F(PrintRunTest, MissingTemplateReportsItAndLeavesNothing) {
     ExpectNoHandlesLeft();
     EXPECT_FALSE(report.Called("WRPCreatePrinter"));
     // "/templates" has none: the one beside the program is tried.
-    EXPECT_EQ(report.LoadedPaths, std::vector<std::string>{QCoreApplication::applicationDirPath().toStdString() +
-                                                           "/qBNReport/データ設定.w30"});
+    EXPECT_EQ(report.LoadedPaths,
+              std::vector<std::string>{QCoreApplication::applicationDirPath().toStdString() +
+                                       "/qBNReport/データ設定.w30"});
 }
 
 TEST_F(PrintRunTest, FixedPrintSetsUpThePrinterAndPrintsEveryPage) {
     EXPECT_EQ(dialog.RunReport(&dialog, kPrintModeFixed), 1);
     EXPECT_TRUE(boxes.Boxes.empty());
     EXPECT_EQ(CallsStartingWith("WRPSet"),
-              (std::vector<std::string>{"WRPSetJobName VX-qBN ｼｽﾃﾑﾃﾞｰﾀ", "WRPSetScalePrint 1", "WRPSetPaperSize 9",
-                                        "WRPSetOrientation 2", "WRPSetScalePaperFit 1", "WRPSetMultiPrint 1",
-                                        "WRPSetMultiPrintLayout 1", "WRPSetScalePrintLayout 3",
-                                        "WRPSetCancelDlg 1"}));
+              (std::vector<std::string>{"WRPSetJobName VX-qBN ｼｽﾃﾑﾃﾞｰﾀ", "WRPSetScalePrint 1",
+                                        "WRPSetPaperSize 9", "WRPSetOrientation 2", "WRPSetScalePaperFit 1",
+                                        "WRPSetMultiPrint 1", "WRPSetMultiPrintLayout 1",
+                                        "WRPSetScalePrintLayout 3", "WRPSetCancelDlg 1"}));
     EXPECT_TRUE(report.Called("WRPUpdateInfo"));
     EXPECT_FALSE(report.Called("WRPShowDlg"));
     EXPECT_EQ(report.Count("WRPReportPrint"), kKeySheetPages);
     EXPECT_TRUE(report.Called("WRPClosePrinter 1"));
     // Layer 1 only while loading; layers 1 and 2 once the printer is open.
     EXPECT_EQ(CallsStartingWith("WRRSetLayerVisible"),
-              (std::vector<std::string>{"WRRSetLayerVisible 1 1", "WRRSetLayerVisible 2 0", "WRRSetLayerVisible 3 0",
-                                        "WRRSetLayerVisible 4 0", "WRRSetLayerVisible 5 0", "WRRSetLayerVisible 1 1",
-                                        "WRRSetLayerVisible 2 1", "WRRSetLayerVisible 3 0", "WRRSetLayerVisible 4 0",
-                                        "WRRSetLayerVisible 5 0"}));
+              (std::vector<std::string>{"WRRSetLayerVisible 1 1", "WRRSetLayerVisible 2 0",
+                                        "WRRSetLayerVisible 3 0", "WRRSetLayerVisible 4 0",
+                                        "WRRSetLayerVisible 5 0", "WRRSetLayerVisible 1 1",
+                                        "WRRSetLayerVisible 2 1", "WRRSetLayerVisible 3 0",
+                                        "WRRSetLayerVisible 4 0", "WRRSetLayerVisible 5 0"}));
     EXPECT_TRUE(report.Called("WRRSetEditLayer 1"));
     ExpectNoHandlesLeft();
     EXPECT_EQ(dialog.PreviewHandle(), 0);
@@ -178,10 +180,11 @@ TEST_F(PrintRunTest, PreviewStaysOpenAndRefusesASecondPreviewAndTheBackButton) {
     EXPECT_FALSE(report.Called("WRPCreatePrinter"));
     EXPECT_TRUE(static_cast<bool>(report.EventProc));
     EXPECT_EQ(CallsStartingWith("WRVSet"),
-              (std::vector<std::string>{"WRVSetPreviewLayer 1 1", "WRVSetPreviewLayer 2 1", "WRVSetPreviewLayer 3 0",
-                                        "WRVSetPreviewLayer 4 0", "WRVSetPreviewLayer 5 0",
-                                        "WRVSetToolBarItems 268436978", "WRVSetAutoScale 0", "WRVSetPreviewScale 50",
-                                        "WRVSetPreviewMode 1", "WRVSetWindowCaption プレビュー"}));
+              (std::vector<std::string>{"WRVSetPreviewLayer 1 1", "WRVSetPreviewLayer 2 1",
+                                        "WRVSetPreviewLayer 3 0", "WRVSetPreviewLayer 4 0",
+                                        "WRVSetPreviewLayer 5 0", "WRVSetToolBarItems 268436978",
+                                        "WRVSetAutoScale 0", "WRVSetPreviewScale 50", "WRVSetPreviewMode 1",
+                                        "WRVSetWindowCaption プレビュー"}));
     ExpectNoHandlesLeft();
 
     // Again: only the "already shown" box; the preview is kept.
@@ -214,7 +217,7 @@ TEST_F(PrintRunTest, PreviewStaysOpenAndRefusesASecondPreviewAndTheBackButton) {
 
 TEST_F(PrintRunTest, FailedPreviewStepsDropThePreview) {
     const char* steps[] = {"WRVCreatePreview", "WRVSetPreviewLayer 2 1", "WRVSetWindowCaption プレビュー",
-                           "WRVOpenPreview 1", "WRVReportPrint", "WRSetWEventProc"};
+                           "WRVOpenPreview 1", "WRVReportPrint",         "WRSetWEventProc"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         report.Rules.clear();
@@ -243,9 +246,10 @@ TEST_F(PrintRunTest, PreviewEventPrintsItsPagesWithTheFixedSetUp) {
     EXPECT_EQ(report.PreviewPagesPrinted, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_TRUE(report.Called("WRPSetPaperSize 9"));
     EXPECT_TRUE(report.Called("WRPSetCancelDlg 1"));
-    EXPECT_EQ(CallsStartingWith("WRVSetPrintLayer"),
-              (std::vector<std::string>{"WRVSetPrintLayer 1 1", "WRVSetPrintLayer 2 0", "WRVSetPrintLayer 3 0",
-                                        "WRVSetPrintLayer 4 0", "WRVSetPrintLayer 5 0"}));
+    EXPECT_EQ(
+        CallsStartingWith("WRVSetPrintLayer"),
+        (std::vector<std::string>{"WRVSetPrintLayer 1 1", "WRVSetPrintLayer 2 0", "WRVSetPrintLayer 3 0",
+                                  "WRVSetPrintLayer 4 0", "WRVSetPrintLayer 5 0"}));
     EXPECT_TRUE(report.Called("WRPClosePrinter 1"));
     EXPECT_TRUE(report.Printers.empty());
     EXPECT_TRUE(boxes.Boxes.empty());
@@ -417,8 +421,8 @@ TEST_F(FillTest, KeyLineTextStopsAtADoubleBlankOutsideALabel) {
     };
     const Case cases[] = {
         {"i92=101#01-ABC  c", 17, "101#01-ABC"},
-        {"i92=101#01-<   5>  c", 20, "101#01-<   5>"},    // blanks inside brackets are kept
-        {"i92=101#01-<     >x", 19, "101#01-<     >x"},  // a lone ">" after the blanks
+        {"i92=101#01-<   5>  c", 20, "101#01-<   5>"},                     // blanks inside brackets are kept
+        {"i92=101#01-<     >x", 19, "101#01-<     >x"},                    // a lone ">" after the blanks
         {"i92=101#01-\x92\x5a\x8f\x6b:\0\0\0\0\0 c", 23, "101#01-短縮:"},  // stops at the zero byte
         {"i14=148#816-12345678901234567890", 32, "148#816-123456789012345"},  // at most column 42
     };
@@ -437,10 +441,8 @@ TEST_F(FillTest, CommandLineTextAndTheMaskedPassword) {
         const char* Printed;
     };
     const Case cases[] = {
-        {"000=7350c", "000=****c"},
-        {"000=c", "000=****c"},
-        {"0001=1-101c  x", "0001=1-101c"},
-        {"--P", "--P"},
+        {"000=7350c", "000=****c"},        {"000=c", "000=****c"},
+        {"0001=1-101c  x", "0001=1-101c"}, {"--P", "--P"},
         {"9140=101,-1c", "9140=101,-1c"},
     };
     for (const Case& c : cases) {
@@ -484,15 +486,14 @@ TEST_F(FillTest, SpeedDialSheetsCopyTheFieldsByColumns) {
     ASSERT_EQ(pages.size(), static_cast<size_t>(kSpeedDialSheetPages));  // every entry has its line
     const auto& first = pages[0];
     const std::pair<const char*, const char*> headers[] = {
-        {"TitleMain", "電話帳"},        {"ShortTitle", "   短縮   "}, {"TelNOTitle", " 電話番号 "},
-        {"KanjiTitle", " 名前 "},       {"KanaTitle", " ヨミガナ "},  {"UseTitle", " 用途 "},
-        {"Tan_grpTitle", " 短縮Ｇ "},   {"Gai_grpTitle", " 外線Ｇ "},  {"PageNO", "page 001"}};
+        {"TitleMain", "電話帳"},      {"ShortTitle", "   短縮   "}, {"TelNOTitle", " 電話番号 "},
+        {"KanjiTitle", " 名前 "},     {"KanaTitle", " ヨミガナ "},  {"UseTitle", " 用途 "},
+        {"Tan_grpTitle", " 短縮Ｇ "}, {"Gai_grpTitle", " 外線Ｇ "}, {"PageNO", "page 001"}};
     for (const auto& [object, text] : headers) EXPECT_EQ(first.at(object), text) << object;
     EXPECT_EQ(first.at("Date"), SheetDate());
-    const std::pair<const char*, const char*> entry7[] = {{"Short8", "0007"}, {"TelNO8", "01122"},
-                                                          {"Kanji8", "NAME"}, {"Kana8", "ﾖﾐｶﾀ"},
-                                                          {"Use8", "1"},      {"Tan_grp8", "01"},
-                                                          {"Gai_grp8", "2"}};
+    const std::pair<const char*, const char*> entry7[] = {
+        {"Short8", "0007"}, {"TelNO8", "01122"}, {"Kanji8", "NAME"}, {"Kana8", "ﾖﾐｶﾀ"},
+        {"Use8", "1"},      {"Tan_grp8", "01"},  {"Gai_grp8", "2"}};
     for (const auto& [object, text] : entry7) EXPECT_EQ(first.at(object), text) << object;
     // A one-character group: the trunk group stands one column earlier.
     EXPECT_EQ(first.at("Kanji10"), "電話");
@@ -521,11 +522,17 @@ TEST_F(FillTest, ExtensionSheetsCopyTheFieldsByColumns) {
     ASSERT_EQ(Fill(kPrintKindExtensions), 1);
     const auto& pages = report.Pages;
     ASSERT_EQ(pages.size(), 4u);  // 144 ports
-    const std::pair<const char*, const char*> expected[] = {
-        {"TitleMain", "内線電話帳"},    {"ShortTitle", "  収容位置  "}, {"NaiNoTitle", " 内線番号 "},
-        {"NaiNameTitle", " 内線名称 "}, {"NaiYomiTitle", " ヨミガナ "},  {"PageNO", "page 001"},
-        {"Short1", "101"},             {"NaiNo1", "101"},              {"NaiName1", "内線１"},
-        {"NaiYomi1", "ｱｲｳｴｵｶｷｸｹｺ"},     {"Short2", "102"}};
+    const std::pair<const char*, const char*> expected[] = {{"TitleMain", "内線電話帳"},
+                                                            {"ShortTitle", "  収容位置  "},
+                                                            {"NaiNoTitle", " 内線番号 "},
+                                                            {"NaiNameTitle", " 内線名称 "},
+                                                            {"NaiYomiTitle", " ヨミガナ "},
+                                                            {"PageNO", "page 001"},
+                                                            {"Short1", "101"},
+                                                            {"NaiNo1", "101"},
+                                                            {"NaiName1", "内線１"},
+                                                            {"NaiYomi1", "ｱｲｳｴｵｶｷｸｹｺ"},
+                                                            {"Short2", "102"}};
     for (const auto& [object, text] : expected) EXPECT_EQ(pages[0].at(object), text) << object;
     EXPECT_EQ(pages[1].at("Short9"), "157");
     EXPECT_EQ(pages[3].at("PageNO"), "page 004");

@@ -2,10 +2,10 @@
 // pdftoppm), the preview window, the printer dialog and the cancel box.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -29,7 +29,9 @@
 namespace {
 
 // Where the build placed the program's own templates.
-std::string ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
+std::string ProgramFolder() {
+    return QCoreApplication::applicationDirPath().toStdString();
+}
 
 // Runs `act` on the next modal dialog of type T that comes up (polled, bounded to 10 s).
 template <typename T>
@@ -129,7 +131,9 @@ TEST_F(PdfPrintTest, EachSheetKindPrintsItsPagesOnA4Landscape) {
         int Kind;
         int Pages;
     };
-    const Case cases[] = {{kPrintKindKeys, 50}, {kPrintKindExtensions, 4}, {kPrintKindSpeedDial, 250},
+    const Case cases[] = {{kPrintKindKeys, 50},
+                          {kPrintKindExtensions, 4},
+                          {kPrintKindSpeedDial, 250},
                           {kPrintKindCommands, 460}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Kind);
@@ -164,7 +168,8 @@ TEST_F(PdfPrintTest, BaseFolderTemplatesComeFirstThenTheProgramFolders) {
     const std::string empty = folder.Path();
     for (int kind = 0; kind < kPrintKinds; ++kind) {
         SCOPED_TRACE(kind);
-        EXPECT_EQ(FindReportTemplate(empty, ProgramFolder(), kind), ReportTemplatePath(ProgramFolder(), kind));
+        EXPECT_EQ(FindReportTemplate(empty, ProgramFolder(), kind),
+                  ReportTemplatePath(ProgramFolder(), kind));
         EXPECT_EQ(FindReportTemplate(empty, empty, kind), ReportTemplatePath(empty, kind));
     }
     EXPECT_EQ(FindReportTemplate(g_BaseFolder, ProgramFolder(), kPrintKindCommands),
@@ -203,7 +208,8 @@ TEST_F(PdfPrintTest, TemplateObjectsAndLayers) {
     EXPECT_FALSE(ParseReportTemplate("[1]", &why));
     EXPECT_FALSE(ParseReportTemplate(R"({"items":[{"name":"A"},{"name":"A"}]})", &why));
     EXPECT_FALSE(ParseReportTemplate(R"({"items":[{"name":"A","layer":6}]})", &why));
-    const auto grid = ParseReportTemplate(R"({"items":[{"type":"grid","name":"L","count":5,"rows":2,"x":1,"y":2,"h":3,"dx":10}]})");
+    const auto grid = ParseReportTemplate(
+        R"({"items":[{"type":"grid","name":"L","count":5,"rows":2,"x":1,"y":2,"h":3,"dx":10}]})");
     ASSERT_TRUE(grid);
     ASSERT_EQ(grid->Items.size(), 5u);
     EXPECT_EQ(grid->Items[4].Name, "L5");
@@ -280,7 +286,8 @@ TEST_F(PdfPrintTest, CancelBoxStopsThePrint) {
     dialog.SetPrintKind(kPrintKindKeys);
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QProgressDialog*>(w); box != nullptr && box->isVisible()) box->cancel();
+            if (auto* box = qobject_cast<QProgressDialog*>(w); box != nullptr && box->isVisible())
+                box->cancel();
         }
     });
     EXPECT_EQ(dialog.RunReport(&dialog, kPrintModeFixed), 0);
@@ -295,9 +302,8 @@ TEST_F(PdfPrintTest, NoPrinterIsAPrintErrorWithoutPainting) {
     SetReportPrinterFactory(nullptr);
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        warnings << text;
-    });
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
     CPrintTypeDlg dialog;
     dialog.SetPrintKind(kPrintKindKeys);
     const int result = dialog.RunReport(&dialog, kPrintModeFixed);

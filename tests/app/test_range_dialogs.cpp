@@ -12,7 +12,8 @@ using namespace ids;
 
 namespace {
 
-const char* const kNothingChosen = "ダウンロード対象がありません。\n【OK】ボタンをクリックして指定してください。";
+const char* const kNothingChosen =
+    "ダウンロード対象がありません。\n【OK】ボタンをクリックして指定してください。";
 
 class RangeDialogTest : public ShellTest {
 protected:
@@ -27,7 +28,9 @@ std::unique_ptr<SpeedDialRangeDialog> MakeDialog(bool remote) {
     return std::make_unique<CDownloadRangeDlg>();
 }
 
-std::vector<int> Flags() { return {std::begin(g_SpeedDialSendSelection), std::end(g_SpeedDialSendSelection)}; }
+std::vector<int> Flags() {
+    return {std::begin(g_SpeedDialSendSelection), std::end(g_SpeedDialSendSelection)};
+}
 
 struct ChoiceCase {
     const char* Name;
@@ -60,7 +63,9 @@ TEST_F(RangeDialogTest, ClicksToggleFlagsAndOkNeedsOne) {
                 ClickControl(w, IDOK);
             });
             if (!c.Accepted) {
-                driver.Answer("エラー", platform::kAnswerOk).Then(title, [](QWidget* w) { ClickControl(w, IDCANCEL); });
+                driver.Answer("エラー", platform::kAnswerOk).Then(title, [](QWidget* w) {
+                    ClickControl(w, IDCANCEL);
+                });
             }
             ASSERT_TRUE(driver.Run([&] { result = dialog->exec(); }));
             EXPECT_EQ(result, c.Accepted ? IDOK : QDialog::Rejected);
@@ -108,15 +113,22 @@ TEST_F(RangeDialogTest, ControlsAndTexts) {
         }
     }
     const std::string intro =
-        "短縮データダウンロードを開始します。\n主装置側の短縮データ・内線電話帳データが変更されます。\nダウンロードしたい"
-        "短縮番号を指定してください。内線電話帳をダウンロードする場合に「内線電話帳」をチェックしてください。\n\n【OK】"
-        "ボタンをクリックすると主装置の短縮データ・内線電話帳データが変更されます。ボタンをクリックする前にもう一度チェック"
+        "短縮データダウンロードを開始します。\n主装置側の短縮データ・内線電話帳データが変更されます。\nダウン"
+        "ロードしたい"
+        "短縮番号を指定してください。内線電話帳をダウンロードする場合に「内線電話帳」をチェックしてください。"
+        "\n\n【OK】"
+        "ボタンをクリックすると主装置の短縮データ・内線電話帳データが変更されます。ボタンをクリックする前にも"
+        "う一度チェック"
         "した内容を確認してください。";
     const std::string notice =
-        "【ご注意】［短縮データダウンロード］で内線電話帳のダウンロードも行う場合は、操作する前に必ず［短縮データアップ"
-        "ロード］を行ってから、ダウンロードを行ってください。\n［短縮データアップロード］を行わずにダウンロードを行うと、"
-        "主装置側の内線電話帳が初期化されたり内線名称が変更されたりしますので注意してください。未実施の場合は、【キャン"
-        "セル】ボタンをクリックし、電話帳データをいったん保存して［短縮データアップロード］からやり直してください。";
+        "【ご注意】［短縮データダウンロード］で内線電話帳のダウンロードも行う場合は、操作する前に必ず［短縮デ"
+        "ータアップ"
+        "ロード］を行ってから、ダウンロードを行ってください。\n［短縮データアップロード］を行わずにダウンロー"
+        "ドを行うと、"
+        "主装置側の内線電話帳が初期化されたり内線名称が変更されたりしますので注意してください。未実施の場合は"
+        "、【キャン"
+        "セル】ボタンをクリックし、電話帳データをいったん保存して［短縮データアップロード］からやり直してくだ"
+        "さい。";
     auto texts = [](QDialog* dialog) {
         std::vector<std::string> all;
         for (QLabel* label : dialog->findChildren<QLabel*>()) all.push_back(label->text().toStdString());
@@ -125,7 +137,8 @@ TEST_F(RangeDialogTest, ControlsAndTexts) {
     auto remoteForm = [](std::string text) {
         for (const char* word : {"短縮データダウンロード", "短縮データアップロード"}) {
             std::string from = word;
-            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + from.size() + 12)) {
+            for (size_t at = text.find(from); at != std::string::npos;
+                 at = text.find(from, at + from.size() + 12)) {
                 text.insert(at, "リモート");
             }
         }

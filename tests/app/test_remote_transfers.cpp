@@ -110,8 +110,9 @@ protected:
             EXPECT_NE(FindVisibleWindow(QString::fromUtf8(kCallingCaption)), nullptr);
             m_Control->Connections = {{"office", "10.9.9.9", "10.9.9.8"},
                                       {"unit-line", FixedPortLock::kPcAddress, FixedPortLock::kUnitAddress}};
-            for (int32_t status : {platform::kDialOpenPort, platform::kDialDeviceConnected,
-                                   platform::kDialAuthenticate, platform::kDialAuthenticated, platform::kDialConnected})
+            for (int32_t status :
+                 {platform::kDialOpenPort, platform::kDialDeviceConnected, platform::kDialAuthenticate,
+                  platform::kDialAuthenticated, platform::kDialConnected})
                 m_Control->Emit(status);
         });
         for (const std::string& title : after) driver.Answer(title, kAnswerOk);
@@ -193,7 +194,8 @@ TEST_F(RemoteTransferTest, SpeedDialUpload) {
     auto user = [] {
         std::string texts;
         for (auto [store, size] : {std::pair<const char*, size_t>{g_UserName, sizeof g_UserName},
-                                   {g_UserAreaCode, sizeof g_UserAreaCode}, {g_UserPhone, sizeof g_UserPhone}}) {
+                                   {g_UserAreaCode, sizeof g_UserAreaCode},
+                                   {g_UserPhone, sizeof g_UserPhone}}) {
             std::string text = Field(store, size);
             text.erase(text.find_last_not_of(' ') + 1);
             texts += text + "|";

@@ -34,7 +34,8 @@ struct ProgressCase {
 };
 
 TEST_F(StatusWindowTest, ProgressMessagesMoveTheBar) {
-    const std::vector<Message> phase = {{WM_PROGRESS_STARTPOS, 20}, {WM_PROGRESS_ENDPOS, 60}, {WM_PROGRESS_RANGE, 3}};
+    const std::vector<Message> phase = {
+        {WM_PROGRESS_STARTPOS, 20}, {WM_PROGRESS_ENDPOS, 60}, {WM_PROGRESS_RANGE, 3}};
     auto with = [&](std::vector<Message> more) {
         std::vector<Message> all = phase;
         all.insert(all.end(), more.begin(), more.end());
@@ -51,8 +52,12 @@ TEST_F(StatusWindowTest, ProgressMessagesMoveTheBar) {
         {"beyond the range", with({{WM_PROGRESS_STEP, 9}}), 60},
         {"step -1 is the start", with({{WM_PROGRESS_STEP, -1}}), 20},
         {"range 0 is the end", with({{WM_PROGRESS_RANGE, 0}, {WM_PROGRESS_STEP, 5}}), 60},
-        {"end above 100", {{WM_PROGRESS_STARTPOS, 0}, {WM_PROGRESS_ENDPOS, 400}, {WM_PROGRESS_RANGE, 1},
-                           {WM_PROGRESS_STEP, 1}}, 100},
+        {"end above 100",
+         {{WM_PROGRESS_STARTPOS, 0},
+          {WM_PROGRESS_ENDPOS, 400},
+          {WM_PROGRESS_RANGE, 1},
+          {WM_PROGRESS_STEP, 1}},
+         100},
         {"huge step", with({{WM_PROGRESS_STEP, intptr_t{1} << 40}}), 60},
     };
     for (const ProgressCase& c : cases) {
@@ -78,8 +83,9 @@ TEST_F(StatusWindowTest, ProgressMessagesMoveTheBar) {
 }
 
 TEST_F(StatusWindowTest, KindTextsAndStart) {
-    const char* const texts[] = {"主装置データアップロード実行中です。", "主装置データダウンロード実行中です。",
-                                 "短縮データアップロード実行中です。", "短縮データダウンロード実行中です。"};
+    const char* const texts[] = {"主装置データアップロード実行中です。",
+                                 "主装置データダウンロード実行中です。", "短縮データアップロード実行中です。",
+                                 "短縮データダウンロード実行中です。"};
     for (int kind = 1; kind <= 4; ++kind) {
         for (int remote = 0; remote <= 1; ++remote) {
             CTransferProgressDlg window;
@@ -116,7 +122,8 @@ TEST_F(StatusWindowTest, PostsFromAWorkerThreadKeepTheirOrder) {
         PostProgress(kTransferProgressCaption, platform::kProgressStartPos, 10);
         PostProgress(kTransferProgressCaption, platform::kProgressEndPos, 90);
         PostProgress(kTransferProgressCaption, platform::kProgressRange, 8);
-        for (int step = 1; step <= 4; ++step) PostProgress(kTransferProgressCaption, platform::kProgressStep, step);
+        for (int step = 1; step <= 4; ++step)
+            PostProgress(kTransferProgressCaption, platform::kProgressStep, step);
     });
     worker.join();
     RunPosted();
@@ -169,7 +176,8 @@ TEST_F(StatusWindowTest, CallingAndRemoteWindowsTellTheirOwnerOnCancel) {
     for (int kind = 1; kind <= 4; ++kind) {
         CRemoteTransferDlg remote;
         remote.Create(&owner, kind);
-        EXPECT_EQ(FindControl<QLineEdit>(&remote, status::kRemoteKinds)->text().toStdString(), kinds[kind - 1]);
+        EXPECT_EQ(FindControl<QLineEdit>(&remote, status::kRemoteKinds)->text().toStdString(),
+                  kinds[kind - 1]);
         EXPECT_FALSE(FindControl<QWidget>(&remote, status::kRemoteConnect)->isVisible());
         PostProgress(kRemoteTransferCaption, WM_PROGRESS_SETPOS, 50);  // not followed
         RunPosted();

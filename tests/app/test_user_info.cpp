@@ -17,7 +17,9 @@ namespace {
 
 const std::string kTitle = "ユーザー情報設定";
 
-std::string Sjis(const char* utf8) { return platform::Utf8ToCp932(utf8).value(); }
+std::string Sjis(const char* utf8) {
+    return platform::Utf8ToCp932(utf8).value();
+}
 
 template <size_t N>
 void Put(char (&store)[N], const std::string& bytes) {
@@ -25,7 +27,9 @@ void Put(char (&store)[N], const std::string& bytes) {
     std::memcpy(store, bytes.data(), std::min(bytes.size(), N - 1));
 }
 
-QString Repeat(const char* utf8, int times) { return QString::fromUtf8(utf8).repeated(times); }
+QString Repeat(const char* utf8, int times) {
+    return QString::fromUtf8(utf8).repeated(times);
+}
 
 QString EditText(QWidget* dialog, int id) {
     if (auto* line = FindControl<QLineEdit>(dialog, id)) return line->text();
@@ -73,7 +77,8 @@ TEST_F(UserInfoTest, EditsCountShiftJisBytesAndRefuseWhatDoesNotFit) {
         {user_info::kName, Repeat("a", 30), Repeat("a", 24)},
         {user_info::kName, Repeat("a", 23) + "全", Repeat("a", 23)},
         {user_info::kName, Repeat("a", 22) + "全", Repeat("a", 22) + "全"},
-        {user_info::kName, "～한" + Repeat("ｶ", 30), "～" + Repeat("ｶ", 22)},  // no Hangul in CP932; half-width kana is 1 byte
+        {user_info::kName, "～한" + Repeat("ｶ", 30),
+         "～" + Repeat("ｶ", 22)},  // no Hangul in CP932; half-width kana is 1 byte
         {user_info::kPerson, "担当😀者", "担当者"},
         {user_info::kAreaCode, "0312345", "031234"},
         {user_info::kPhone, Repeat("9", 20), Repeat("9", 16)},
@@ -116,11 +121,8 @@ struct StoreCase {
 
 TEST_F(UserInfoTest, RegisterChecksTheNumbersAfterStoringNameAndPerson) {
     const StoreCase cases[] = {
-        {"03", "1234*#", true, true},
-        {"", "", true, true},
-        {"03-", "1234", false, false},
-        {"03", "12-34", true, false},
-        {"０３", "1234", false, false},
+        {"03", "1234*#", true, true}, {"", "", true, true},           {"03-", "1234", false, false},
+        {"03", "12-34", true, false}, {"０３", "1234", false, false},
     };
     for (const StoreCase& c : cases) {
         SCOPED_TRACE(std::string(c.AreaCode) + " / " + c.Phone);
@@ -141,7 +143,9 @@ TEST_F(UserInfoTest, RegisterChecksTheNumbersAfterStoringNameAndPerson) {
             ClickControl(w, IDOK);
         });
         if (!accepted) {
-            driver.Answer("エラー", platform::kAnswerOk).Then(kTitle, [](QWidget* w) { ClickControl(w, IDCANCEL); });
+            driver.Answer("エラー", platform::kAnswerOk).Then(kTitle, [](QWidget* w) {
+                ClickControl(w, IDCANCEL);
+            });
         }
         ASSERT_TRUE(driver.Run([&] { result = dialog.exec(); }));
         EXPECT_EQ(result, accepted ? IDOK : QDialog::Rejected);

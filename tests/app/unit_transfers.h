@@ -5,23 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPushButton>
-#include <QThread>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QApplication>
+#include <QPushButton>
+#include <QThread>
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/dialog_ids.h"
@@ -42,10 +42,16 @@ namespace unit_transfers {
 inline constexpr const char* kUnitPassword = "7350";
 // The eight buttons a transfer disables, and the four transfer buttons.
 inline constexpr int kUnitUpload = ids::unit_menu::kUnitUpload, kUnitDownload = ids::unit_menu::kUnitDownload,
-                     kSpeedUpload = ids::unit_menu::kSpeedUpload, kSpeedDownload = ids::unit_menu::kSpeedDownload;
-inline constexpr int kMenuButtons[] = {ids::unit_menu::kUserInfo, ids::unit_menu::kPrint, kUnitUpload,
-                                       kUnitDownload, kSpeedUpload, kSpeedDownload,
-                                       ids::unit_menu::kDataSetting, ids::unit_menu::kExit};
+                     kSpeedUpload = ids::unit_menu::kSpeedUpload,
+                     kSpeedDownload = ids::unit_menu::kSpeedDownload;
+inline constexpr int kMenuButtons[] = {ids::unit_menu::kUserInfo,
+                                       ids::unit_menu::kPrint,
+                                       kUnitUpload,
+                                       kUnitDownload,
+                                       kSpeedUpload,
+                                       kSpeedDownload,
+                                       ids::unit_menu::kDataSetting,
+                                       ids::unit_menu::kExit};
 
 inline std::string ReadFile(const std::string& path) {
     std::string bytes;
@@ -88,7 +94,8 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         for (const char* address : {kUnitAddress, kPcAddress})
-            if (!CanListen(address)) Problem = std::string("port 9000 on ") + address + " is taken on this machine";
+            if (!CanListen(address))
+                Problem = std::string("port 9000 on ") + address + " is taken on this machine";
     }
     ~FixedPortLock() {
         if (m_File >= 0) ::close(m_File);  // releases the lock
@@ -107,7 +114,8 @@ private:
         address.sin_family = AF_INET;
         address.sin_port = htons(kPort);
         inet_pton(AF_INET, text, &address.sin_addr);
-        bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0;
+        bool free =
+            ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0;
         ::close(fd);
         return free;
     }
@@ -118,15 +126,16 @@ private:
 struct SessionView {
     int Looks = 0;
     QString Kind;
-    int Disabled = 0;      // looks at which every watched control was disabled
-    int Highest = 0;       // the highest position of the bar
+    int Disabled = 0;  // looks at which every watched control was disabled
+    int Highest = 0;   // the highest position of the bar
 };
 
 // Looks at the progress window and at `controls` of the top-level window titled `owner`.
-inline std::function<void()> WatchSession(SessionView& view, const QString& owner, std::vector<int> controls) {
+inline std::function<void()> WatchSession(SessionView& view, const QString& owner,
+                                          std::vector<int> controls) {
     return [&view, owner, controls] {
-        auto* progress =
-            static_cast<CTransferProgressDlg*>(FindVisibleWindow(QString::fromUtf8(kTransferProgressCaption)));
+        auto* progress = static_cast<CTransferProgressDlg*>(
+            FindVisibleWindow(QString::fromUtf8(kTransferProgressCaption)));
         if (progress == nullptr) return;
         ++view.Looks;
         view.Kind = progress->KindText();
@@ -188,7 +197,9 @@ inline std::map<std::string, std::string> UnitSpeedDialFiles() {
             {"naisen.txt", "<root>\r\n<naisen>102,102,Desk,\n\n</naisen>\r\n</root>\r\n"}};
 }
 
-inline std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+inline std::string Field(const char* text, size_t size) {
+    return std::string(text, strnlen(text, size));
+}
 
 // After a speed-dial upload: the entries are in the current area and in both working copies.
 inline void ExpectUploadedSpeedDial() {
@@ -220,7 +231,8 @@ inline void ChangeImageForDownload() {
 // the work folder, and the changed setting is in the file it received.
 inline void ExpectDownloadedSettings(const testunit::TestMainUnit& unit, const std::string& folder) {
     EXPECT_EQ(unit.UdType, "UPLOAD");
-    EXPECT_EQ(unit.FetchOrder, std::vector<std::string>(net::g_UnitSendFiles.begin(), net::g_UnitSendFiles.end()));
+    EXPECT_EQ(unit.FetchOrder,
+              std::vector<std::string>(net::g_UnitSendFiles.begin(), net::g_UnitSendFiles.end()));
     for (const auto& [name, body] : unit.Received) EXPECT_EQ(body, ReadFile(folder + "/" + name)) << name;
     auto dset100 = unit.Received.find("dset-100.txt");
     ASSERT_NE(dset100, unit.Received.end());

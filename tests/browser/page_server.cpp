@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     if (DIR* dir = opendir(argv[1])) {
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.size() > 6 && name.compare(name.size() - 6, 6, "m.html") == 0) server.AddGeneratedPage(name, "dlltest.dll");
+            if (name.size() > 6 && name.compare(name.size() - 6, 6, "m.html") == 0)
+                server.AddGeneratedPage(name, "dlltest.dll");
         }
         closedir(dir);
     }

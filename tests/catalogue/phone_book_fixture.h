@@ -79,7 +79,7 @@ inline int StationCount(unsigned station) {
 }
 
 class PhoneBookTest : public ::testing::TestWithParam<Layout> {
-  protected:
+protected:
     void SetUp() override {
         ResetPhoneBooks();
         UseLayout(GetParam());

@@ -64,7 +64,8 @@ TEST(AreaDump, RecordFieldsRepeatToTheEndOfTheArea) {
         ASSERT_EQ(count, size);
         std::vector<uint8_t> expected = stream;
         for (uint32_t r = 0; r + c.recordSize <= size; r += c.recordSize) {
-            for (auto [off, width] : c.fields) std::reverse(expected.begin() + r + off, expected.begin() + r + off + width);
+            for (auto [off, width] : c.fields)
+                std::reverse(expected.begin() + r + off, expected.begin() + r + off + width);
         }
         EXPECT_EQ(std::vector<uint8_t>(c.area, c.area + size), expected) << c.set << "/" << c.index;
     }

@@ -120,8 +120,8 @@ TEST(CommandCatalogue, EveryTemplateIsItsKeyWithOneBlankRun) {
     }
 }
 
-// Pairs of the catalogue's documented examples, the field orders that differ from first-slowest, the rows a code
-// leaves out or repeats, and blanks that differ within a code.
+// Pairs of the catalogue's documented examples, the field orders that differ from first-slowest, the rows a
+// code leaves out or repeats, and blanks that differ within a code.
 TEST(CommandCatalogue, RowsOfParticularShapes) {
     struct Row {
         int group;

@@ -7,16 +7,16 @@
 #include "catalogue/command_runner.h"
 #include "catalogue/direct_store_items.h"
 #include "catalogue/key_assignments.h"
-#include "engine/terminal_ordinals.h"
 #include "engine/image.h"
 #include "engine/startup.h"
 #include "engine/terminal.h"
+#include "engine/terminal_ordinals.h"
 #include "handlers/system_info.h"
 
 namespace {
 
 class PreprocessingTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         InitDataImage();
         std::memset(g_Code619Flags, 0, sizeof g_Code619Flags);

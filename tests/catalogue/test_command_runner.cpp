@@ -54,7 +54,10 @@ TEST_F(CommandRunnerTest, RestoresContextTerminals) {
 }
 
 TEST_F(CommandRunnerTest, HighCharactersAreIgnoredKeys) {
-    const char* line = RunCommandKeys(1, "*0\xff" "01\x82\xa0" "1123#");
+    const char* line = RunCommandKeys(1,
+                                      "*0\xff"
+                                      "01\x82\xa0"
+                                      "1123#");
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(std::string(line, 10), "001=1-123P");
 }
@@ -63,7 +66,8 @@ TEST_F(CommandRunnerTest, ConsoleKeysAndResults) {
     const struct {
         char key;
         uint8_t result;
-    } keys[] = {{'*', 0}, {'0', 0}, {'0', 0}, {'1', 0}, {'1', 0}, {',', 0}, {'1', 0}, {'2', 0}, {'3', 0}, {'#', 1}};
+    } keys[] = {{'*', 0}, {'0', 0}, {'0', 0}, {'1', 0}, {'1', 0},
+                {',', 0}, {'1', 0}, {'2', 0}, {'3', 0}, {'#', 1}};
     for (const auto& k : keys) EXPECT_EQ(TypeConsoleKey(static_cast<uint8_t>(k.key)), k.result) << k.key;
     EXPECT_EQ(std::string(g_ConsoleText, kConsoleTextChars), "001=1-123P" + std::string(38, ' '));
     EXPECT_EQ(g_ProgrammingContext.TerminalNumber, 1);

@@ -53,7 +53,7 @@ std::string EntryOf(unsigned station, unsigned key) {
 }
 
 class GroupWalkersTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { InitDataImage(); }
 };
 

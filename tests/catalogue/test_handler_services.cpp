@@ -28,7 +28,7 @@ bool Linked(const uint16_t* pairs, unsigned row) {
 }
 
 class HandlerServicesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { InitDataImage(); }
 };
 

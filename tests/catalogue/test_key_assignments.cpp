@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kLocked = "\x95\xcf\x8d\x58\x95\x73\x89\xc2 c";  // 変更不可 c
 
 class KeyAssignmentTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         InitDataImage();
         std::memset(g_StationKeyLocks, 0, sizeof g_StationKeyLocks);

@@ -11,7 +11,7 @@
 namespace {
 
 class WebItems : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { InitDataImage(); }
 
     static std::string Text(unsigned item, std::vector<uint16_t> subs, unsigned size = 64) {

@@ -47,7 +47,7 @@ inline constexpr DescriptorTable kTable = BuildDescriptorTable(kEntries);
 struct Script {
     uint8_t setResult = 0;
     uint8_t readResult = 0;
-    int entryResult = -1;        // stored into EntryResult by the SET handler when >= 0
+    int entryResult = -1;  // stored into EntryResult by the SET handler when >= 0
     std::string readValue = "42";
     int setCalls = 0;
     int readCalls = 0;
@@ -56,7 +56,8 @@ inline Script g_script;
 
 inline uint8_t ScriptedSet(TerminalWork*) {
     ++g_script.setCalls;
-    if (g_script.entryResult >= 0) g_ProgrammingContext.EntryResult = static_cast<uint8_t>(g_script.entryResult);
+    if (g_script.entryResult >= 0)
+        g_ProgrammingContext.EntryResult = static_cast<uint8_t>(g_script.entryResult);
     return g_script.setResult;
 }
 inline uint8_t ScriptedRead(TerminalWork* r) {

@@ -48,8 +48,9 @@ TEST_F(CodecTest, AppendNumber) {
         uint32_t value;
         uint8_t n, base;
         const char* text;
-    } cases[] = {{7, 3, 10, "007"}, {255, 2, 16, "FF"}, {123, 2, 10, "C3"}, {65535, 5, 10, "65535"},
-                 {42, 7, 10, "0000042"}, {0xFFFFFFFF, 12, 10, "004294967295"}, {0, 0, 10, ""}};
+    } cases[] = {{7, 3, 10, "007"},       {255, 2, 16, "FF"},     {123, 2, 10, "C3"},
+                 {65535, 5, 10, "65535"}, {42, 7, 10, "0000042"}, {0xFFFFFFFF, 12, 10, "004294967295"},
+                 {0, 0, 10, ""}};
     for (const auto& c : cases) {
         SetUp();
         EXPECT_EQ(AppendNumber32(&m_R, c.value, c.n, c.base), c.n);
@@ -155,10 +156,10 @@ TEST(PackedFields, SettersClearThenWrite) {
         void (*set)(uint8_t, uint8_t*);
         uint8_t value, before, after;
     } cases[] = {
-        {SetBits76, 2, 0xFF, 0xBF}, {SetBits76, 4, 0xFF, 0x3F}, {SetBits210, 0, 0xFF, 0xF8},
-        {SetBits210, 7, 0x00, 0x07}, {SetBits654, 5, 0x00, 0x50}, {SetBits43, 3, 0x00, 0x18},
+        {SetBits76, 2, 0xFF, 0xBF},        {SetBits76, 4, 0xFF, 0x3F},       {SetBits210, 0, 0xFF, 0xF8},
+        {SetBits210, 7, 0x00, 0x07},       {SetBits654, 5, 0x00, 0x50},      {SetBits43, 3, 0x00, 0x18},
         {SetHighNibble, 0x1A, 0x05, 0xA5}, {SetLowNibble, 0x13, 0x80, 0x93}, {SetOneHot, 3, 0xFF, 0x04},
-        {SetOneHot, 8, 0x00, 0x80}, {SetOneHot, 0, 0xFF, 0x00},
+        {SetOneHot, 8, 0x00, 0x80},        {SetOneHot, 0, 0xFF, 0x00},
     };
     for (const auto& c : cases) {
         uint8_t b = c.before;

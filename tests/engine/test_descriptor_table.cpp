@@ -168,7 +168,8 @@ TEST(DescriptorTable, EverySelectedSlotIsServed) {
     for (int slot : selected) {
         if (slot == kRefusingSlot || slot >= kHandlerSlots) continue;
         const auto placeholder = [](CommandHandler h) { return h == RefuseCommand || h == AcceptCommand; };
-        EXPECT_FALSE(placeholder(g_SetHandlers[slot]) && placeholder(g_ReadHandlers[slot])) << "slot " << slot;
+        EXPECT_FALSE(placeholder(g_SetHandlers[slot]) && placeholder(g_ReadHandlers[slot]))
+            << "slot " << slot;
     }
 }
 

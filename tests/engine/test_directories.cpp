@@ -24,9 +24,9 @@ uint8_t CompareNames10(const std::string& a, const std::string& b) {
 TEST(NameOrder, CollationBuckets) {
     const struct {
         uint8_t byte, bucket;
-    } cases[] = {{0xB1, 0}, {0xB5, 0}, {0xA7, 0}, {0xAB, 0}, {0xB6, 1}, {0xBF, 2}, {0xAF, 3}, {0xC4, 3},
-                 {0xC9, 4}, {0xCE, 5}, {0xD3, 6}, {0xAC, 7}, {0xD6, 7}, {0xDB, 8}, {0xDC, 9}, {'A', 10},
-                 {'c', 10}, {'S', 15}, {'s', 15}, {'T', 16}, {'z', 17}, {'0', 18}, {' ', 18}, {0xA6, 18},
+    } cases[] = {{0xB1, 0},  {0xB5, 0},  {0xA7, 0},  {0xAB, 0},  {0xB6, 1},  {0xBF, 2}, {0xAF, 3}, {0xC4, 3},
+                 {0xC9, 4},  {0xCE, 5},  {0xD3, 6},  {0xAC, 7},  {0xD6, 7},  {0xDB, 8}, {0xDC, 9}, {'A', 10},
+                 {'c', 10},  {'S', 15},  {'s', 15},  {'T', 16},  {'z', 17},  {'0', 18}, {' ', 18}, {0xA6, 18},
                  {0xB0, 18}, {0xDD, 18}, {0xDF, 18}, {0xE0, 18}, {0xFF, 18}, {0x00, 18}};
     for (const auto& c : cases) EXPECT_EQ(NameBucket(c.byte), c.bucket) << std::hex << int(c.byte);
 }
@@ -45,7 +45,7 @@ TEST(NameOrder, Comparisons) {
     EXPECT_EQ(CompareNames10("abc", "abc"), 2);
     EXPECT_EQ(CompareNames10("ab", "abc"), 1);
     EXPECT_EQ(CompareNames10("abc", "ab"), 0);
-    EXPECT_EQ(CompareNames10("A", "1"), 1);   // letters (10-17) before digits (18)
+    EXPECT_EQ(CompareNames10("A", "1"), 1);  // letters (10-17) before digits (18)
     EXPECT_EQ(CompareNames10("12", "13"), 1);
     // Only the first 10 characters count.
     EXPECT_EQ(CompareNames10("abcdefghijX", "abcdefghijA"), 2);
@@ -60,7 +60,8 @@ TEST(NameOrder, Comparisons) {
 
 std::array<uint8_t, 5> Nibbles(const std::string& digits) {
     std::array<uint8_t, 5> n{};
-    for (size_t i = 0; i < digits.size() && i < 4; ++i) n[i] = digits[i] == '0' ? 0xA : static_cast<uint8_t>(digits[i] - '0');
+    for (size_t i = 0; i < digits.size() && i < 4; ++i)
+        n[i] = digits[i] == '0' ? 0xA : static_cast<uint8_t>(digits[i] - '0');
     return n;
 }
 
@@ -68,11 +69,12 @@ TEST(NumberOrder, DigitByDigit) {
     const struct {
         const char *a, *b;
         uint8_t before;
-    } cases[] = {{"201", "21", 1}, {"21", "201", 0}, {"2", "21", 1}, {"21", "2", 0}, {"21", "3", 1},
-                 {"0", "1", 1},    {"1", "0", 0},    {"21", "21", 0}, {"", "1", 0},  {"1", "", 0},
-                 {"9999", "9999", 0}, {"999", "9999", 1}};
+    } cases[] = {{"201", "21", 1}, {"21", "201", 0}, {"2", "21", 1},      {"21", "2", 0},
+                 {"21", "3", 1},   {"0", "1", 1},    {"1", "0", 0},       {"21", "21", 0},
+                 {"", "1", 0},     {"1", "", 0},     {"9999", "9999", 0}, {"999", "9999", 1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(CompareDirectoryNumbers(Nibbles(c.a).data(), Nibbles(c.b).data()), c.before) << c.a << " " << c.b;
+        EXPECT_EQ(CompareDirectoryNumbers(Nibbles(c.a).data(), Nibbles(c.b).data()), c.before)
+            << c.a << " " << c.b;
     }
 }
 
@@ -168,7 +170,8 @@ TEST_F(DirectoryTest, NumberDirectoryLinksEveryRow) {
     ResortNumberDirectory(100);
     SetNumber(101, "9999");
     ResortNumberDirectory(101);
-    EXPECT_EQ(Walk(g_NumberDirectory, g_NumberDirectoryHead[0]), (std::vector<unsigned>{264, 4, 3, 2, 1, 100, 101}));
+    EXPECT_EQ(Walk(g_NumberDirectory, g_NumberDirectoryHead[0]),
+              (std::vector<unsigned>{264, 4, 3, 2, 1, 100, 101}));
     ExpectConsistent(g_NumberDirectory, g_NumberDirectoryHead[0]);
 
     ResortNumberDirectory(0);
@@ -225,7 +228,8 @@ protected:
         return text;
     }
     static std::vector<uint16_t> Tail(unsigned n) {
-        return std::vector<uint16_t>(g_SpeedDialIndex + kSpeedDialIndexSlots - n, g_SpeedDialIndex + kSpeedDialIndexSlots);
+        return std::vector<uint16_t>(g_SpeedDialIndex + kSpeedDialIndexSlots - n,
+                                     g_SpeedDialIndex + kSpeedDialIndexSlots);
     }
 };
 
@@ -274,8 +278,10 @@ void ReferencePlace(std::vector<uint16_t>& index, uint16_t entry, const char* te
     std::copy(index.begin(), index.end(), g_SpeedDialIndex);
     const SpeedDialIndexHit hit = FindSpeedDialNumber(text, 10000);
     for (unsigned j = 0; j < hit.Slot; ++j) index[j] = index[j + 1];
-    if (hit.Outcome == SpeedDialSearch::InsertAfter) index[hit.Slot] = key;
-    else if (hit.Slot > 0) index[hit.Slot - 1] = key;
+    if (hit.Outcome == SpeedDialSearch::InsertAfter)
+        index[hit.Slot] = key;
+    else if (hit.Slot > 0)
+        index[hit.Slot - 1] = key;
 }
 
 TEST_F(NumberIndexTest, PlacementMatchesWholeFrontMovesAlsoOnARestoredIndex) {
@@ -284,11 +290,13 @@ TEST_F(NumberIndexTest, PlacementMatchesWholeFrontMovesAlsoOnARestoredIndex) {
         std::memset(g_SpeedDialIndex, 0, sizeof g_SpeedDialIndex);
         if (round == 1) {
             // A restored front: keys among empty slots, one key twice, slot 0 taken.
-            for (unsigned s = 0; s < 1001; s += 7) g_SpeedDialIndex[s] = static_cast<uint16_t>(1 + rng() % 100);
+            for (unsigned s = 0; s < 1001; s += 7)
+                g_SpeedDialIndex[s] = static_cast<uint16_t>(1 + rng() % 100);
             g_SpeedDialIndex[0] = 3;
         }
         if (round == 2) {
-            for (unsigned s = 0; s < kSpeedDialIndexSlots; ++s) g_SpeedDialIndex[s] = static_cast<uint16_t>(1 + s % 100);
+            for (unsigned s = 0; s < kSpeedDialIndexSlots; ++s)
+                g_SpeedDialIndex[s] = static_cast<uint16_t>(1 + s % 100);
         }
         std::vector<uint16_t> model(g_SpeedDialIndex, g_SpeedDialIndex + kSpeedDialIndexSlots);
         for (int step = 0; step < 400; ++step) {
@@ -312,7 +320,8 @@ protected:
         g_NameIndexTotal = 0;
     }
     static uint8_t* Rec(unsigned entry) { return g_NameIndexRecords + entry * kNameIndexRecordSize; }
-    static void Set(unsigned entry, uint8_t kind, uint8_t subkind, const std::string& name, uint8_t group = 0) {
+    static void Set(unsigned entry, uint8_t kind, uint8_t subkind, const std::string& name,
+                    uint8_t group = 0) {
         uint8_t* r = Rec(entry);
         std::memset(r, 0, kNameIndexRecordSize);
         std::memcpy(r + 12, name.data(), std::min<size_t>(name.size(), 20));

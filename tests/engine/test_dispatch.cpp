@@ -8,7 +8,9 @@ using fixture::EngineTest;
 namespace {
 
 // Row of a code: group g's first row plus e, or the final row.
-uint16_t RowOf(uint8_t group, uint16_t e) { return GetDescriptorGroup(group).FirstRow + e; }
+uint16_t RowOf(uint8_t group, uint16_t e) {
+    return GetDescriptorGroup(group).FirstRow + e;
+}
 
 TEST(DescriptorLookup, GroupsOfTheBuiltInTable) {
     ASSERT_EQ(g_CommandDescriptors, g_BuiltInCommandDescriptors.data());
@@ -30,17 +32,17 @@ TEST(DescriptorLookup, CodeTextToRow) {
         const char* code;
         uint16_t row;
     } cases[] = {
-        {"000", RowOf(0, 0)},       {"099", RowOf(0, 99)},      {"191", RowOf(1, 91)},
-        {"192", kFinalDescriptorRow}, {"299", kFinalDescriptorRow}, {"300", RowOf(2, 0)},
-        {"526", RowOf(4, 26)},      {"527", kFinalDescriptorRow}, {"879", RowOf(7, 79)},
-        {"880", kFinalDescriptorRow}, {"999", kFinalDescriptorRow}, {"9000", kFinalDescriptorRow},
-        {"9183", RowOf(8, 83)},     {"9184", kFinalDescriptorRow}, {"9219", RowOf(9, 19)},
-        {"9220", RowOf(10, 0)},     {"9257", RowOf(11, 17)},    {"9258", kFinalDescriptorRow},
-        {"9298", RowOf(13, 18)},    {"9299", kFinalDescriptorRow}, {"9392", RowOf(14, 92)},
-        {"9451", RowOf(15, 51)},    {"9460", kFinalDescriptorRow}, {"9480", kFinalDescriptorRow},
-        {"9490", RowOf(17, 0)},     {"9491", RowOf(17, 1)},     {"9492", kFinalDescriptorRow},
-        {"9540", RowOf(18, 40)},    {"9543", RowOf(18, 43)},    {"9550", kFinalDescriptorRow},
-        {"9600", kFinalDescriptorRow}, {"", kFinalDescriptorRow},  {"9", kFinalDescriptorRow},
+        {"000", RowOf(0, 0)},          {"099", RowOf(0, 99)},         {"191", RowOf(1, 91)},
+        {"192", kFinalDescriptorRow},  {"299", kFinalDescriptorRow},  {"300", RowOf(2, 0)},
+        {"526", RowOf(4, 26)},         {"527", kFinalDescriptorRow},  {"879", RowOf(7, 79)},
+        {"880", kFinalDescriptorRow},  {"999", kFinalDescriptorRow},  {"9000", kFinalDescriptorRow},
+        {"9183", RowOf(8, 83)},        {"9184", kFinalDescriptorRow}, {"9219", RowOf(9, 19)},
+        {"9220", RowOf(10, 0)},        {"9257", RowOf(11, 17)},       {"9258", kFinalDescriptorRow},
+        {"9298", RowOf(13, 18)},       {"9299", kFinalDescriptorRow}, {"9392", RowOf(14, 92)},
+        {"9451", RowOf(15, 51)},       {"9460", kFinalDescriptorRow}, {"9480", kFinalDescriptorRow},
+        {"9490", RowOf(17, 0)},        {"9491", RowOf(17, 1)},        {"9492", kFinalDescriptorRow},
+        {"9540", RowOf(18, 40)},       {"9543", RowOf(18, 43)},       {"9550", kFinalDescriptorRow},
+        {"9600", kFinalDescriptorRow}, {"", kFinalDescriptorRow},     {"9", kFinalDescriptorRow},
         {"1a2", kFinalDescriptorRow},
     };
     for (const auto& c : cases) EXPECT_EQ(LookupDescriptorRowByCode(c.code), c.row) << c.code;

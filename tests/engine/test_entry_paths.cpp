@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/descriptors.h"
-#include "engine/image.h"
 #include "engine/entry_paths.h"
+#include "engine/image.h"
 #include "tests/engine/engine_fixture.h"
 
 using fixture::g_script;
@@ -63,7 +63,7 @@ struct ConfirmCase {
     const char* keys;
     std::string line;  // text up to the NUL, trailing blanks dropped
     uint8_t state;
-    uint8_t length;    // LineLength
+    uint8_t length;  // LineLength
     int setCalls;
 };
 
@@ -94,14 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
         ConfirmCase{"*00701#", "--P", 0x00, 0, 0}, ConfirmCase{"*00790#", "--P", 0x00, 0, 0},
         // only 0 and 1 answer; "#" and backspace before an answer are ignored
         ConfirmCase{"*00700#5", kClear, 0x72, 16, 0}, ConfirmCase{"*00700##\b", kClear, 0x72, 16, 0},
-        ConfirmCase{"*00700#1", kClear + " 1", 0x73, 17, 0}, ConfirmCase{"*00799#0", kReset + " 0", 0x73, 18, 0},
-        ConfirmCase{"*00700#15", kClear + " 1", 0x73, 17, 0},
-        ConfirmCase{"*00700#1\b", kClear, 0x72, 16, 0}, ConfirmCase{"*00700#1\b0", kClear + " 0", 0x73, 17, 0},
+        ConfirmCase{"*00700#1", kClear + " 1", 0x73, 17, 0},
+        ConfirmCase{"*00799#0", kReset + " 0", 0x73, 18, 0},
+        ConfirmCase{"*00700#15", kClear + " 1", 0x73, 17, 0}, ConfirmCase{"*00700#1\b", kClear, 0x72, 16, 0},
+        ConfirmCase{"*00700#1\b0", kClear + " 0", 0x73, 17, 0},
         // backspace walks back through the selector into the code
         ConfirmCase{"*00700\b", "007=0", 0x70, 5, 0}, ConfirmCase{"*00700\b9", "007=09", 0x71, 6, 0},
         ConfirmCase{"*00700\b\b", "007=", 0x70, 4, 0}, ConfirmCase{"*00700\b\b\b", "00 =", 0x10, 2, 0},
         // "#" after the answer runs the SET handler whatever the answer
-        ConfirmCase{"*00700#1#", kClear + " 1P", 0x00, 18, 1}, ConfirmCase{"*00700#0#", kClear + " 0P", 0x00, 18, 1},
+        ConfirmCase{"*00700#1#", kClear + " 1P", 0x00, 18, 1},
+        ConfirmCase{"*00700#0#", kClear + " 0P", 0x00, 18, 1},
         ConfirmCase{"*00799#1#", kReset + " 1P", 0x00, 19, 1},
         // after the store the record is idle
         ConfirmCase{"*00700#1#12#", kClear + " 1P", 0x00, 18, 1}));
@@ -112,11 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConfirmCase{"*9361", "9361=", 0xA0, 5, 0},
         // "#" shows the mode; the next digit replaces it
         ConfirmCase{"*9361#", "9361=1c", 0xA0, 5, 0}, ConfirmCase{"*9361##", "9361=1c", 0xA0, 5, 0},
-        ConfirmCase{"*9361#2", "9361=2", 0xA1, 6, 0},
-        ConfirmCase{"*93612", "9361=2", 0xA1, 6, 0}, ConfirmCase{"*936123\b", "9361=2", 0xA1, 6, 0},
-        ConfirmCase{"*93612#", "9361=2 Y:1/N:0", 0xA2, 14, 0}, ConfirmCase{"*93613#", "9361=3 Y:1/N:0", 0xA2, 14, 0},
-        ConfirmCase{"*93614#", "--P", 0x00, 0, 0}, ConfirmCase{"*93619#", "--P", 0x00, 0, 0},
-        ConfirmCase{"*93612#7#\b", "9361=2 Y:1/N:0", 0xA2, 14, 0},
+        ConfirmCase{"*9361#2", "9361=2", 0xA1, 6, 0}, ConfirmCase{"*93612", "9361=2", 0xA1, 6, 0},
+        ConfirmCase{"*936123\b", "9361=2", 0xA1, 6, 0}, ConfirmCase{"*93612#", "9361=2 Y:1/N:0", 0xA2, 14, 0},
+        ConfirmCase{"*93613#", "9361=3 Y:1/N:0", 0xA2, 14, 0}, ConfirmCase{"*93614#", "--P", 0x00, 0, 0},
+        ConfirmCase{"*93619#", "--P", 0x00, 0, 0}, ConfirmCase{"*93612#7#\b", "9361=2 Y:1/N:0", 0xA2, 14, 0},
         ConfirmCase{"*93612#1", "9361=2 Y:1/N:0 1", 0xA3, 16, 0},
         ConfirmCase{"*93612#1#", "9361=2P", 0x00, 7, 1},
         // answer 0 leaves the record as "*" does, and the next keys start a new code
@@ -143,17 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     StationCopy, ConfirmSequenceTest,
-    ::testing::Values(
-        ConfirmCase{"*838101#", "838=101,-", 0x30, 9, 0},
-        ConfirmCase{"*838101#1201", "838=101,-120,1", 0xA1, 14, 0},
-        ConfirmCase{"*838101#1201#", "838=101,-120,1 Y:1/N:0", 0xA2, 22, 0},
-        ConfirmCase{"*838101#1201#1#", "838=101,-120,1P", 0x00, 15, 1},
-        ConfirmCase{"*8381011101201#1#", "838=101,110-120,1P", 0x00, 18, 1},
-        ConfirmCase{"*8382012482012#1#", "838=201,248-201,2P", 0x00, 18, 1},
-        // last below first, a 3dd source, a 157-160 terminal in mode 1, or mode 3 are refused
-        ConfirmCase{"*8381101011011#", "--P", 0x00, 0, 0}, ConfirmCase{"*838101#3011#", "--P", 0x00, 0, 0},
-        ConfirmCase{"*838157#1011#", "--P", 0x00, 0, 0}, ConfirmCase{"*838101#1013#", "--P", 0x00, 0, 0},
-        ConfirmCase{"*838101#1201#0#", "   =", 0x10, 0, 0}));
+    ::testing::Values(ConfirmCase{"*838101#", "838=101,-", 0x30, 9, 0},
+                      ConfirmCase{"*838101#1201", "838=101,-120,1", 0xA1, 14, 0},
+                      ConfirmCase{"*838101#1201#", "838=101,-120,1 Y:1/N:0", 0xA2, 22, 0},
+                      ConfirmCase{"*838101#1201#1#", "838=101,-120,1P", 0x00, 15, 1},
+                      ConfirmCase{"*8381011101201#1#", "838=101,110-120,1P", 0x00, 18, 1},
+                      ConfirmCase{"*8382012482012#1#", "838=201,248-201,2P", 0x00, 18, 1},
+                      // last below first, a 3dd source, a 157-160 terminal in mode 1, or mode 3 are refused
+                      ConfirmCase{"*8381101011011#", "--P", 0x00, 0, 0},
+                      ConfirmCase{"*838101#3011#", "--P", 0x00, 0, 0},
+                      ConfirmCase{"*838157#1011#", "--P", 0x00, 0, 0},
+                      ConfirmCase{"*838101#1013#", "--P", 0x00, 0, 0},
+                      ConfirmCase{"*838101#1201#0#", "   =", 0x10, 0, 0}));
 
 TEST_F(ConfirmedEntryTest, ClearWordFollowsTheSystemFlag) {
     g_SystemValues55[11] = 0x80;
@@ -177,9 +179,9 @@ TEST_F(ConfirmedEntryTest, RefusalsOfTheConfirmedStore) {
         uint8_t setResult;
         const char* line;
     };
-    for (const Case& c : {Case{"*00700#1#", 1, "--P"}, Case{"*00700#1#", 2, "--c"}, Case{"*93612#1#", 1, "--P"},
-                          Case{"*93612#1#", 2, "--c"}, Case{"*16901#3#1#", 2, "--c"},
-                          Case{"*838101#1201#1#", 1, "--P"}}) {
+    for (const Case& c :
+         {Case{"*00700#1#", 1, "--P"}, Case{"*00700#1#", 2, "--c"}, Case{"*93612#1#", 1, "--P"},
+          Case{"*93612#1#", 2, "--c"}, Case{"*16901#3#1#", 2, "--c"}, Case{"*838101#1201#1#", 1, "--P"}}) {
         g_script.setResult = c.setResult;
         Keys(c.keys);
         EXPECT_EQ(Line(), c.line) << c.keys;
@@ -230,9 +232,10 @@ TEST(CheckItemRange, SingleAndRangeForms) {
         const char* line;
         uint8_t result;
     };
-    for (const Case& c : {Case{"169=01,-3", 0}, Case{"169=48,-3", 0}, Case{"169=00,-3", 1}, Case{"169=49,-3", 1},
-                          Case{"169=01,48-3", 0}, Case{"169=07,07-3", 0}, Case{"169=08,07-3", 1},
-                          Case{"169=01,49-3", 1}, Case{"169=01,05,3", 1}, Case{"169=1a,-3", 1}}) {
+    for (const Case& c :
+         {Case{"169=01,-3", 0}, Case{"169=48,-3", 0}, Case{"169=00,-3", 1}, Case{"169=49,-3", 1},
+          Case{"169=01,48-3", 0}, Case{"169=07,07-3", 0}, Case{"169=08,07-3", 1}, Case{"169=01,49-3", 1},
+          Case{"169=01,05,3", 1}, Case{"169=1a,-3", 1}}) {
         TerminalWork r{};
         std::memset(r.DisplayLine, ' ', kEntryColumns);
         std::memcpy(r.DisplayLine, c.line, std::strlen(c.line));
@@ -249,8 +252,7 @@ TEST_F(ConfirmedEntryTest, BuiltInRowsReachThePrompt) {
     };
     for (const Case& c : {Case{"*00700#", kClear}, Case{"*93612#", "9361=2 Y:1/N:0"},
                           Case{"*16901053#", "169=01,05-3 Y:1/N:0"},
-                          Case{"*8381011101201#", "838=101,110-120,1 Y:1/N:0"},
-                          Case{"*93612#0#", "   ="}}) {
+                          Case{"*8381011101201#", "838=101,110-120,1 Y:1/N:0"}, Case{"*93612#0#", "   ="}}) {
         Keys(c.keys);
         EXPECT_EQ(Line(), c.line) << c.keys;
     }

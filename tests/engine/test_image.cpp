@@ -11,7 +11,7 @@
 namespace {
 
 class ImageTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { InitDataImage(); }
 };
 

@@ -36,8 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"*9210", "9210=", 0x20, 0}, KeyCase{"*92101", "9210=1-", 0x30, 0},
         // "#" ends an index field only after its minimum; the second field of 030 may stay empty
         KeyCase{"*030#", "030=", 0x20, 0}, KeyCase{"*03010#", "030=10", 0x20, 0},
-        KeyCase{"*030101#", "030=101,,", 0x20, 0},
-        KeyCase{"*030101#0112#", "030=101,,01-12P", 0x20, 0xFF},
+        KeyCase{"*030101#", "030=101,,", 0x20, 0}, KeyCase{"*030101#0112#", "030=101,,01-12P", 0x20, 0xFF},
         KeyCase{"*030101#0112#0", "030=101,,0", 0x20, 0},
         // "#" in a later data field below its minimum does nothing; an optional one stores
         KeyCase{"*01112,3#", "011=12,3", 0x30, 0}, KeyCase{"*01012#", "010=12,P", 0x00, 0},
@@ -57,15 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Backspace, KeySequenceTest,
-    ::testing::Values(
-        KeyCase{"*001\b", "00 =", 0x10, 0}, KeyCase{"*001\b1", "001=", 0x20, 0},
-        KeyCase{"*0011\b", "001=", 0x20, 0}, KeyCase{"*00112\b", "001=1-", 0x30, 0},
-        KeyCase{"*9210\b", "921 =", 0x11, 0}, KeyCase{"*9\b", "   =", 0x10, 0},
-        KeyCase{"*9\b1", "1  =", 0x10, 0}, KeyCase{"*92\b", "9   =", 0x11, 0},
-        KeyCase{"*0011123\b", "001=1-12", 0x30, 0}, KeyCase{"*0011123\b4", "001=1-124", 0x31, 0},
-        KeyCase{"*030101#\b", "030=101,", 0x20, 0}, KeyCase{"*030101#\b\b", "030=10", 0x20, 0},
-        KeyCase{"*030101#01\b", "030=101,,0", 0x20, 0}, KeyCase{"*030101#01\b\b", "030=101,,", 0x20, 0}, KeyCase{"*00312\b", "003=1", 0x20, 0},
-        KeyCase{"*0011123#\b", "001=1-123P", 0x20, 0xFF}, KeyCase{"*002\b", "00 =", 0x10, 0}));
+    ::testing::Values(KeyCase{"*001\b", "00 =", 0x10, 0}, KeyCase{"*001\b1", "001=", 0x20, 0},
+                      KeyCase{"*0011\b", "001=", 0x20, 0}, KeyCase{"*00112\b", "001=1-", 0x30, 0},
+                      KeyCase{"*9210\b", "921 =", 0x11, 0}, KeyCase{"*9\b", "   =", 0x10, 0},
+                      KeyCase{"*9\b1", "1  =", 0x10, 0}, KeyCase{"*92\b", "9   =", 0x11, 0},
+                      KeyCase{"*0011123\b", "001=1-12", 0x30, 0},
+                      KeyCase{"*0011123\b4", "001=1-124", 0x31, 0},
+                      KeyCase{"*030101#\b", "030=101,", 0x20, 0}, KeyCase{"*030101#\b\b", "030=10", 0x20, 0},
+                      KeyCase{"*030101#01\b", "030=101,,0", 0x20, 0},
+                      KeyCase{"*030101#01\b\b", "030=101,,", 0x20, 0}, KeyCase{"*00312\b", "003=1", 0x20, 0},
+                      KeyCase{"*0011123#\b", "001=1-123P", 0x20, 0xFF}, KeyCase{"*002\b", "00 =", 0x10, 0}));
 
 TEST_F(EngineTest, IgnoredKeysReportNotTaken) {
     Key('5');
@@ -181,9 +181,9 @@ TEST_F(EngineTest, StateWithoutRowIsIdle) {
 TEST(StateRows, MapEveryStateOfTheTable) {
     const struct {
         uint8_t state, row;
-    } cases[] = {{0x00, 0},  {0x10, 1},  {0x11, 2},  {0x20, 3},  {0x30, 4},  {0x31, 5},  {0x40, 6},
-                 {0x42, 8},  {0x50, 9},  {0x54, 13}, {0x60, 14}, {0x62, 16}, {0x70, 17}, {0x73, 20},
-                 {0x80, 21}, {0x90, 22}, {0xA0, 23}, {0xA3, 26}};
+    } cases[] = {{0x00, 0},  {0x10, 1},  {0x11, 2},  {0x20, 3},  {0x30, 4},  {0x31, 5},
+                 {0x40, 6},  {0x42, 8},  {0x50, 9},  {0x54, 13}, {0x60, 14}, {0x62, 16},
+                 {0x70, 17}, {0x73, 20}, {0x80, 21}, {0x90, 22}, {0xA0, 23}, {0xA3, 26}};
     for (const auto& c : cases) EXPECT_EQ(GetStateRow(c.state), c.row) << int(c.state);
 }
 
@@ -191,8 +191,9 @@ TEST(KeyClasses, ClassifyInOrder) {
     const struct {
         uint16_t key;
         uint8_t cls;
-    } cases[] = {{'0', 0}, {'9', 0}, {'*', 1}, {'#', 2}, {'A', 3}, {'F', 3}, {'G', 8}, {'a', 8},
-                 {kKeyNext, 4}, {kKeyPrevious, 5}, {kKeyClear, 6}, {kKeyBackspace, 7}, {' ', 8}};
+    } cases[] = {{'0', 0},       {'9', 0},           {'*', 1}, {'#', 2},      {'A', 3},
+                 {'F', 3},       {'G', 8},           {'a', 8}, {kKeyNext, 4}, {kKeyPrevious, 5},
+                 {kKeyClear, 6}, {kKeyBackspace, 7}, {' ', 8}};
     for (const auto& c : cases) {
         g_ProgrammingContext.KeyCode = c.key;
         EXPECT_EQ(ClassifyKey(), c.cls) << c.key;

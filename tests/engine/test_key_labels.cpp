@@ -10,7 +10,9 @@ std::string Japanese(uint16_t function) {
     const KeyLabelRow* row = GetKeyFunctionLabelRow(function);
     return row == nullptr ? std::string() : std::string(row->Labels[kKeyLabelJapanese], kKeyLabelBytes);
 }
-std::string Padded(const std::string& text) { return text + std::string(kKeyLabelBytes - text.size(), ' '); }
+std::string Padded(const std::string& text) {
+    return text + std::string(kKeyLabelBytes - text.size(), ' ');
+}
 
 TEST(KeyLabels, MarkerIndexesOfEveryFunction) {
     const auto hasMarker = [](unsigned f) {
@@ -49,25 +51,44 @@ TEST(KeyLabels, JapaneseLabelsInCodePage932) {
         uint16_t function;
         const char* text;
     } cases[] = {
-        {0, "\x8b\x40\x94\x5c\x82\xc8\x82\xb5"},                       // 機能なし
-        {1, "\x8a\x4f\x90\xfc" "01"},                                  // 外線01
-        {16, "\x8a\x4f\x90\xfc" "16"},                                 // 外線16
-        {706, "\xd2\xaf\xbe\xb0\xbc\xde" "6"},                         // ﾒｯｾｰｼﾞ6
-        {710, "\x82\xa8\x91\xd2\x82\xbd\x82\xb9" "00"},                // お待たせ00
-        {731, "ACD\x90\xd8\x91\xd6"},                                  // ACD切替
-        {845, "\x93\x5d\x91\x97\x90\xe6\x87\x40\x90\xd8\x91\xd6"},     // 転送先①切替
-        {857, "\x97\xaf\x8e\xe7\x98\x5e\x92\xca\x92\x6d\x90\xe6" "7"}, // 留守録通知先7
-        {861, "\x8d\xc4\x90\xb6" "1"},                                 // 再生1
-        {875, "\x8d\xc4\x90\xb6" "15"},                                // 再生15
-        {899, "\x96\xe9\x8a\xd4\x90\xd8\x91\xd6" "DH"},                // 夜間切替DH
-        {915, "\x96\xe9\x8a\xd4\x90\xd8\x91\xd6" "15"},                // 夜間切替15
-        {916, "(\x96\xa2\x8e\x67\x97\x70)"},                           // (未使用)
-        {983, "3\x8e\xd2\x89\xef\x8b\x63"},                            // 3者会議
-        {999, "\xbd\xc0\xb0\xc4"},                                     // ｽﾀｰﾄ
+        {0, "\x8b\x40\x94\x5c\x82\xc8\x82\xb5"},  // 機能なし
+        {1,
+         "\x8a\x4f\x90\xfc"
+         "01"},  // 外線01
+        {16,
+         "\x8a\x4f\x90\xfc"
+         "16"},  // 外線16
+        {706,
+         "\xd2\xaf\xbe\xb0\xbc\xde"
+         "6"},  // ﾒｯｾｰｼﾞ6
+        {710,
+         "\x82\xa8\x91\xd2\x82\xbd\x82\xb9"
+         "00"},                                                     // お待たせ00
+        {731, "ACD\x90\xd8\x91\xd6"},                               // ACD切替
+        {845, "\x93\x5d\x91\x97\x90\xe6\x87\x40\x90\xd8\x91\xd6"},  // 転送先①切替
+        {857,
+         "\x97\xaf\x8e\xe7\x98\x5e\x92\xca\x92\x6d\x90\xe6"
+         "7"},  // 留守録通知先7
+        {861,
+         "\x8d\xc4\x90\xb6"
+         "1"},  // 再生1
+        {875,
+         "\x8d\xc4\x90\xb6"
+         "15"},  // 再生15
+        {899,
+         "\x96\xe9\x8a\xd4\x90\xd8\x91\xd6"
+         "DH"},  // 夜間切替DH
+        {915,
+         "\x96\xe9\x8a\xd4\x90\xd8\x91\xd6"
+         "15"},                               // 夜間切替15
+        {916, "(\x96\xa2\x8e\x67\x97\x70)"},  // (未使用)
+        {983, "3\x8e\xd2\x89\xef\x8b\x63"},   // 3者会議
+        {999, "\xbd\xc0\xb0\xc4"},            // ｽﾀｰﾄ
     };
     for (const auto& c : cases) EXPECT_EQ(Japanese(c.function), Padded(c.text)) << c.function;
     for (const KeyLabelRow& row : g_KeyFunctionLabels) {
-        for (unsigned l = 1; l < kKeyLabelLanguages; ++l) ASSERT_EQ(std::string(row.Labels[l], 15), Padded(""));
+        for (unsigned l = 1; l < kKeyLabelLanguages; ++l)
+            ASSERT_EQ(std::string(row.Labels[l], 15), Padded(""));
     }
 }
 
@@ -75,9 +96,9 @@ TEST(KeyLabels, StationToKeyIndex) {
     const struct {
         uint16_t station;
         uint8_t index;
-    } cases[] = {{101, 1}, {156, 56}, {157, 105}, {160, 108}, {301, 57}, {348, 104}, {352, 108},
-                 {353, 109}, {372, 128}, {373, 0},  {378, 0},   {100, 0},   {161, 0},   {300, 0},
-                 {379, 0},  {0, 0},     {65535, 0}};
+    } cases[] = {{101, 1},   {156, 56},  {157, 105}, {160, 108}, {301, 57}, {348, 104},
+                 {352, 108}, {353, 109}, {372, 128}, {373, 0},   {378, 0},  {100, 0},
+                 {161, 0},   {300, 0},   {379, 0},   {0, 0},     {65535, 0}};
     for (const auto& c : cases) EXPECT_EQ(StationToKeyIndex(c.station), c.index) << c.station;
 }
 

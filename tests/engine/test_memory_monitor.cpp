@@ -32,7 +32,8 @@ protected:
         m_SavedTerminals[1] = g_SystemValues3[43];
         g_SystemValues3[42] = 1;  // factory: terminal 1 only
         g_SystemValues3[43] = 0;
-        for (uint32_t i = 0; i < kMemoryMonitorSize; ++i) g_MemoryMonitorArea[i] = static_cast<uint8_t>(i * 7 + 3);
+        for (uint32_t i = 0; i < kMemoryMonitorSize; ++i)
+            g_MemoryMonitorArea[i] = static_cast<uint8_t>(i * 7 + 3);
     }
     void TearDown() override {
         std::memcpy(g_MemoryMonitorArea, m_SavedArea, sizeof m_SavedArea);
@@ -68,8 +69,8 @@ TEST_F(MemoryMonitorTest, ShowsOnlyAddressesOfTheArea) {
     };
     for (const Case& c : {Case{kMemoryMonitorBase - 1, false}, Case{kMemoryMonitorBase, true},
                           Case{kMemoryMonitorBase + 1, true}, Case{kMemoryMonitorLast, true},
-                          Case{kMemoryMonitorLast + 1, false}, Case{0x00000000u, false}, Case{0xFFFFFFFFu, false},
-                          Case{kMemoryMonitorBase + 0x10000000u, false}}) {
+                          Case{kMemoryMonitorLast + 1, false}, Case{0x00000000u, false},
+                          Case{0xFFFFFFFFu, false}, Case{kMemoryMonitorBase + 0x10000000u, false}}) {
         for (const char* code : {"023", "024"}) {
             Keys(std::string("*") + code + Hex8(c.address));
             const bool writing = code[2] == '4';
@@ -95,7 +96,8 @@ TEST_F(MemoryMonitorTest, OnlyTheMaintenanceTerminalsMayLook) {
                           Case{1, 7, true}, Case{8, 7, false}}) {
         g_SystemValues3[43] = c.second;
         Keys("*024" + address, c.terminal);
-        EXPECT_EQ(Line(c.terminal), c.allowed ? "024=" + address + " " + ByteAt(kMemoryMonitorBase) + "-" : "--P")
+        EXPECT_EQ(Line(c.terminal),
+                  c.allowed ? "024=" + address + " " + ByteAt(kMemoryMonitorBase) + "-" : "--P")
             << int(c.terminal);
     }
     // A byte of 0 names no terminal, so a caller that left OriginTerminal 0 is refused.
@@ -158,16 +160,18 @@ TEST_F(MemoryMonitorTest, NextAndPreviousStayInTheArea) {
         uint16_t key;
         bool inside;
     };
-    for (const Case& c : {Case{kMemoryMonitorBase, kKeyNext, true}, Case{kMemoryMonitorBase, kKeyPrevious, false},
-                          Case{kMemoryMonitorLast, kKeyPrevious, true}, Case{kMemoryMonitorLast, kKeyNext, false},
-                          Case{kMemoryMonitorLast - 1, kKeyNext, true}}) {
+    for (const Case& c :
+         {Case{kMemoryMonitorBase, kKeyNext, true}, Case{kMemoryMonitorBase, kKeyPrevious, false},
+          Case{kMemoryMonitorLast, kKeyPrevious, true}, Case{kMemoryMonitorLast, kKeyNext, false},
+          Case{kMemoryMonitorLast - 1, kKeyNext, true}}) {
         for (const char* code : {"023", "024"}) {
             const bool writing = code[2] == '4';
             Keys(std::string("*") + code + Hex8(c.from) + (writing ? "9" : ""));  // a new digit half typed
             Key(c.key);
             const uint32_t to = c.key == kKeyNext ? c.from + 1 : c.from - 1;
-            EXPECT_EQ(Line(), c.inside ? std::string(code) + "=" + Hex8(to) + " " + ByteAt(to) + (writing ? "-" : "")
-                                       : "--P")
+            EXPECT_EQ(Line(),
+                      c.inside ? std::string(code) + "=" + Hex8(to) + " " + ByteAt(to) + (writing ? "-" : "")
+                               : "--P")
                 << code << " " << Hex8(c.from);
             EXPECT_EQ(Record().EntryState, c.inside ? 0x52 : 0x00);
         }

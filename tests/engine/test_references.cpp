@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/directories.h"
 #include "engine/card_slots.h"
+#include "engine/directories.h"
 #include "engine/image.h"
 #include "engine/packed_fields.h"
 #include "engine/references.h"
@@ -18,7 +18,8 @@ struct Packed {
 };
 Packed Pack(const std::string& digits) {
     uint8_t n[4] = {};
-    for (size_t i = 0; i < digits.size(); ++i) n[i] = digits[i] == '0' ? 0xA : static_cast<uint8_t>(digits[i] - '0');
+    for (size_t i = 0; i < digits.size(); ++i)
+        n[i] = digits[i] == '0' ? 0xA : static_cast<uint8_t>(digits[i] - '0');
     return {static_cast<uint8_t>(n[0] << 4 | n[1]), static_cast<uint8_t>(n[2] << 4 | n[3])};
 }
 
@@ -48,18 +49,29 @@ enum Table { kPlan, kPlanTail, kOwner7, kOwner8, kPorts, kRecords, kOwner6, kOwn
 // The byte(s) of one entry of each table, and whether the table is a one-byte table.
 uint8_t* EntryOf(Table t) {
     switch (t) {
-        case kPlan: return g_NumberPlan + 58;
-        case kPlanTail: return g_NumberPlanTail + 4;
-        case kOwner7: return g_Owner7Numbers + 103;
-        case kOwner8: return g_Owner8Numbers + 99;
-        case kPorts: return Record1<8>(g_PortNumbers, 248);
-        case kRecords: return Record1<10>(g_PortNumberRecords, 264);
-        case kOwner6: return g_Owner6Numbers + 2 * 47;
-        case kOwner161: return g_Owner161Number;
-        default: return nullptr;
+        case kPlan:
+            return g_NumberPlan + 58;
+        case kPlanTail:
+            return g_NumberPlanTail + 4;
+        case kOwner7:
+            return g_Owner7Numbers + 103;
+        case kOwner8:
+            return g_Owner8Numbers + 99;
+        case kPorts:
+            return Record1<8>(g_PortNumbers, 248);
+        case kRecords:
+            return Record1<10>(g_PortNumberRecords, 264);
+        case kOwner6:
+            return g_Owner6Numbers + 2 * 47;
+        case kOwner161:
+            return g_Owner161Number;
+        default:
+            return nullptr;
     }
 }
-bool IsOneByte(Table t) { return t <= kOwner8; }
+bool IsOneByte(Table t) {
+    return t <= kOwner8;
+}
 
 bool Prefix(const std::string& a, const std::string& b) {
     return a.size() <= b.size() ? b.compare(0, a.size(), a) == 0 : a.compare(0, b.size(), b) == 0;
@@ -86,12 +98,15 @@ TEST_F(ReferencesTest, ClearsEveryNumberThatIsAPrefixOrHasTheNewNumberAsPrefix) 
                     ClearUnitReferences(nf.b0, nr.b0, static_cast<uint8_t>(f.size()), mode);
 
                     bool active;
-                    if (t == kPlan || t == kPlanTail) active = mode == 1 || mode == 3;
-                    else if (IsOneByte(static_cast<Table>(t)) || f.size() <= 2) active = mode == 2 || mode == 3;
-                    else active = true;
+                    if (t == kPlan || t == kPlanTail)
+                        active = mode == 1 || mode == 3;
+                    else if (IsOneByte(static_cast<Table>(t)) || f.size() <= 2)
+                        active = mode == 2 || mode == 3;
+                    else
+                        active = true;
                     const bool cleared = active && Prefix(f, o);
-                    EXPECT_EQ(e[0] == 0, cleared) << "new " << f << " stored " << o << " table " << t << " mode "
-                                                  << int(mode);
+                    EXPECT_EQ(e[0] == 0, cleared)
+                        << "new " << f << " stored " << o << " table " << t << " mode " << int(mode);
                     if (cleared && !IsOneByte(static_cast<Table>(t))) {
                         EXPECT_EQ(e[1], 0);
                     }
@@ -223,12 +238,18 @@ TEST(AddressChecks, ZeroAddressRules) {
         uint8_t* stored;
         bool zeroMatches;
     } checks[] = {
-        {IsAddress9400Entry0, g_LanAddresses + 0, true},  {IsAddress9400Entry2, g_LanAddresses + 8, true},
-        {IsAddress9400Entry3, g_LanAddresses + 12, false}, {IsAddress9400Entry4, g_LanAddresses + 16, false},
-        {IsAddressOfAnyPort, g_PortIpTable + 247 * 8, false}, {IsAddress9406, g_Address9406, false},
-        {IsAddressOf9420Entry, g_ItemAddressTable + 26 * 4, false}, {IsAddress9428Entry0, g_LanAddressesB, false},
-        {IsAddress9428Entry2, g_LanAddressesB + 8, false}, {IsAddress9428Entry3, g_LanAddressesB + 12, false},
-        {IsAddress9428Entry4, g_LanAddressesB + 16, false}, {IsAddress9430, g_Address9430, false},
+        {IsAddress9400Entry0, g_LanAddresses + 0, true},
+        {IsAddress9400Entry2, g_LanAddresses + 8, true},
+        {IsAddress9400Entry3, g_LanAddresses + 12, false},
+        {IsAddress9400Entry4, g_LanAddresses + 16, false},
+        {IsAddressOfAnyPort, g_PortIpTable + 247 * 8, false},
+        {IsAddress9406, g_Address9406, false},
+        {IsAddressOf9420Entry, g_ItemAddressTable + 26 * 4, false},
+        {IsAddress9428Entry0, g_LanAddressesB, false},
+        {IsAddress9428Entry2, g_LanAddressesB + 8, false},
+        {IsAddress9428Entry3, g_LanAddressesB + 12, false},
+        {IsAddress9428Entry4, g_LanAddressesB + 16, false},
+        {IsAddress9430, g_Address9430, false},
     };
     for (const auto& c : checks) {
         EXPECT_EQ(c.check(0, 0, 0, 0), c.zeroMatches ? 1 : 0);

@@ -24,7 +24,7 @@ namespace {
 constexpr uint64_t kFactoryImageDigest = 0xa707213549f61c25ull;
 
 class StartupTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { InitDataImage(); }
 };
 

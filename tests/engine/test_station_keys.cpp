@@ -107,7 +107,7 @@ TEST_F(StationKeysTest, StoreDecodesTheValue) {
         unsigned markerByte;  // 0: none
         uint8_t marker;
     } cases[] = {
-        {0x0005, 0x0C, 0x05, 76, 0x98},   // key 28's position code
+        {0x0005, 0x0C, 0x05, 76, 0x98},  // key 28's position code
         {0x0850, 0x8C, 0x50, 121, 0x98},
         {0x0878, 0x8C, 0x78, 149, 0x98},  // marker 78 shares the fixed byte of key 28
         {0x1005, 0x0C, 0x00, 0, 0},       // 1,000 or more stores the empty key
@@ -122,7 +122,8 @@ TEST_F(StationKeysTest, StoreDecodesTheValue) {
         EXPECT_EQ(Key(7, 28)[0], c.b0) << std::hex << c.value;
         EXPECT_EQ(Key(7, 28)[1], c.b1) << std::hex << c.value;
         for (unsigned b = 72; b <= 221; ++b) {
-            EXPECT_EQ(Rec(7)[b], b == c.markerByte ? c.marker : 0) << std::hex << c.value << " byte " << std::dec << b;
+            EXPECT_EQ(Rec(7)[b], b == c.markerByte ? c.marker : 0)
+                << std::hex << c.value << " byte " << std::dec << b;
         }
     }
 }
@@ -173,8 +174,8 @@ TEST(KeyDigits, StationNumbersToKeyRecords) {
     const struct {
         uint16_t station;
         uint8_t record;
-    } cases[] = {{100, 0}, {101, 1}, {156, 56}, {157, 105}, {160, 108}, {161, 0}, {300, 0},
-                 {301, 57}, {348, 104}, {349, 105}, {372, 128}, {373, 0}, {378, 0}, {379, 0}, {0, 0}};
+    } cases[] = {{100, 0},   {101, 1},   {156, 56},  {157, 105}, {160, 108}, {161, 0}, {300, 0}, {301, 57},
+                 {348, 104}, {349, 105}, {372, 128}, {373, 0},   {378, 0},   {379, 0}, {0, 0}};
     for (const auto& c : cases) EXPECT_EQ(ConvertStationNumber(c.station), c.record) << c.station;
 }
 

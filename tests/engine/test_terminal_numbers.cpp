@@ -22,10 +22,10 @@ TEST(TerminalNumbers, ConversionsBetweenTheThreeForms) {
     const struct {
         uint8_t n, portIndex, imageOrder, ordinaryOrder, cls;
     } cases[] = {
-        {0, 0, 0, 0, 255},       {1, 1, 1, 1, 1},         {56, 56, 56, 56, 1},     {57, 105, 105, 105, 0},
-        {60, 108, 108, 108, 0},  {61, 57, 57, 57, 1},     {108, 104, 104, 104, 1}, {109, 129, 0, 0, 3},
-        {186, 206, 0, 0, 3},     {187, 255, 0, 0, 2},     {200, 255, 0, 0, 2},     {248, 255, 0, 0, 2},
-        {249, 249, 249, 0, 2},   {254, 254, 254, 0, 2},   {255, 255, 255, 0, 255},
+        {0, 0, 0, 0, 255},      {1, 1, 1, 1, 1},       {56, 56, 56, 56, 1},     {57, 105, 105, 105, 0},
+        {60, 108, 108, 108, 0}, {61, 57, 57, 57, 1},   {108, 104, 104, 104, 1}, {109, 129, 0, 0, 3},
+        {186, 206, 0, 0, 3},    {187, 255, 0, 0, 2},   {200, 255, 0, 0, 2},     {248, 255, 0, 0, 2},
+        {249, 249, 249, 0, 2},  {254, 254, 254, 0, 2}, {255, 255, 255, 0, 255},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TerminalToPortIndex(c.n), c.portIndex) << int(c.n);
@@ -36,7 +36,8 @@ TEST(TerminalNumbers, ConversionsBetweenTheThreeForms) {
     const struct {
         uint8_t p;
         uint16_t number;
-    } numbers[] = {{0, 0}, {1, 101}, {56, 156}, {57, 201}, {104, 248}, {105, 157}, {108, 160}, {109, 0}, {129, 0}};
+    } numbers[] = {{0, 0},     {1, 101},   {56, 156}, {57, 201}, {104, 248},
+                   {105, 157}, {108, 160}, {109, 0},  {129, 0}};
     for (const auto& c : numbers) EXPECT_EQ(ImageOrderToNumber(c.p), c.number) << int(c.p);
 
     ImageOrderToDigits(57);
@@ -64,11 +65,11 @@ TEST(TerminalNumbers, ParsersAcceptTheirRanges) {
         const char* text;
         uint8_t full, r108, ordinary, imagePort;
     } cases[] = {
-        {"000", 0, 0, 0, 0},         {"101", 1, 1, 1, 1},           {"156", 56, 56, 56, 56},
-        {"157", 57, 57, 255, 255},   {"160", 60, 60, 255, 255},     {"161", 255, 255, 255, 255},
-        {"100", 255, 255, 255, 255}, {"201", 61, 61, 61, 57},       {"248", 108, 108, 108, 104},
-        {"249", 255, 255, 255, 255}, {"301", 109, 255, 255, 255},   {"378", 186, 255, 255, 255},
-        {"379", 255, 255, 255, 255}, {"801", 255, 255, 255, 255},   {"001", 255, 255, 255, 255},
+        {"000", 0, 0, 0, 0},         {"101", 1, 1, 1, 1},         {"156", 56, 56, 56, 56},
+        {"157", 57, 57, 255, 255},   {"160", 60, 60, 255, 255},   {"161", 255, 255, 255, 255},
+        {"100", 255, 255, 255, 255}, {"201", 61, 61, 61, 57},     {"248", 108, 108, 108, 104},
+        {"249", 255, 255, 255, 255}, {"301", 109, 255, 255, 255}, {"378", 186, 255, 255, 255},
+        {"379", 255, 255, 255, 255}, {"801", 255, 255, 255, 255}, {"001", 255, 255, 255, 255},
         {"4 1", 255, 255, 255, 255},
     };
     for (const auto& c : cases) {
@@ -89,8 +90,9 @@ TEST(TerminalNumbers, AppendTerminalNumberWritesThreeDigits) {
     const struct {
         uint8_t p;
         const char* shown;
-    } cases[] = {{0, "000"},   {1, "101"},   {56, "156"},  {57, "201"},  {104, "248"}, {105, "157"}, {108, "160"},
-                 {109, "000"}, {128, "000"}, {129, "301"}, {206, "378"}, {249, "800"}, {251, "802"}, {255, "806"}};
+    } cases[] = {{0, "000"},   {1, "101"},   {56, "156"},  {57, "201"},  {104, "248"},
+                 {105, "157"}, {108, "160"}, {109, "000"}, {128, "000"}, {129, "301"},
+                 {206, "378"}, {249, "800"}, {251, "802"}, {255, "806"}};
     for (const auto& c : cases) {
         TerminalWork r = LineOf("");
         r.LineLength = 4;
@@ -130,29 +132,25 @@ TEST_F(StationCopyTest, ReadsBothFormsOfTheIndexFields) {
 }
 
 TEST_F(StationCopyTest, Refusals) {
-    SetPortKind(20, 1);   // terminal 120
-    SetPortKind(21, 3);   // terminal 121
-    SetPortKind(22, 2);   // terminal 122, a kind that is allowed
+    SetPortKind(20, 1);  // terminal 120
+    SetPortKind(21, 3);  // terminal 121
+    SetPortKind(22, 2);  // terminal 122, a kind that is allowed
     const struct {
         const char* line;
         uint8_t result;
     } cases[] = {
-        {"838=105,101-110,0", 1},  // last below first
-        {"838=101,105", 1},        // neither form
-        {"838=000,-110,0", 1},     // first 0
-        {"838=101,-110,3", 1},     // mode out of range
-        {"838=101,-199,0", 1},     // source refused
-        {"838=301,-110,2", 1},     // third range never copied
-        {"838=101,-301,2", 1},
-        {"838=157,-110,0", 1},     // 157-160 only for mode 2
-        {"838=157,-110,2", 0},
-        {"838=101,-157,2", 1},     // but never as the source
-        {"838=120,-110,0", 1},     // port kinds 1 and 3 at the ends of the range, modes 0 and 1
-        {"838=101,121-110,1", 1},
-        {"838=101,125-110,1", 0},  // only the ends are tested
-        {"838=120,-110,2", 0},     // mode 2 tests only the source's kind
-        {"838=101,-121,2", 1},
-        {"838=122,-110,0", 0},
+        {"838=105,101-110,0", 1},                         // last below first
+        {"838=101,105", 1},                               // neither form
+        {"838=000,-110,0", 1},                            // first 0
+        {"838=101,-110,3", 1},                            // mode out of range
+        {"838=101,-199,0", 1},                            // source refused
+        {"838=301,-110,2", 1},                            // third range never copied
+        {"838=101,-301,2", 1},    {"838=157,-110,0", 1},  // 157-160 only for mode 2
+        {"838=157,-110,2", 0},    {"838=101,-157,2", 1},  // but never as the source
+        {"838=120,-110,0", 1},  // port kinds 1 and 3 at the ends of the range, modes 0 and 1
+        {"838=101,121-110,1", 1}, {"838=101,125-110,1", 0},  // only the ends are tested
+        {"838=120,-110,2", 0},                               // mode 2 tests only the source's kind
+        {"838=101,-121,2", 1},    {"838=122,-110,0", 0},
     };
     for (const auto& c : cases) {
         uint8_t first = 0xEE, last = 0xEE, source = 0xEE, mode = 0xEE;

@@ -3,26 +3,31 @@
 #include <cstring>
 #include <string>
 
-#include "engine/terminal_ordinals.h"
 #include "engine/descriptors.h"
 #include "engine/key_entry.h"
+#include "engine/terminal_ordinals.h"
 
 namespace {
 
 TEST(TerminalOrdinals, EveryPortIndex) {
     for (unsigned p = 0; p <= 255; ++p) {
         uint16_t expected = kNoTerminalOrdinal;
-        if (p >= 1 && p <= 56) expected = static_cast<uint16_t>(p - 1);
-        else if (p >= 105 && p <= 108) expected = static_cast<uint16_t>(p - 49);
-        else if (p >= 57 && p <= 104) expected = static_cast<uint16_t>(p + 3);
-        else if (p >= 129 && p <= 206) expected = static_cast<uint16_t>(p - 21);
-        else if (p >= 240) expected = static_cast<uint16_t>(p - 54);
+        if (p >= 1 && p <= 56)
+            expected = static_cast<uint16_t>(p - 1);
+        else if (p >= 105 && p <= 108)
+            expected = static_cast<uint16_t>(p - 49);
+        else if (p >= 57 && p <= 104)
+            expected = static_cast<uint16_t>(p + 3);
+        else if (p >= 129 && p <= 206)
+            expected = static_cast<uint16_t>(p - 21);
+        else if (p >= 240)
+            expected = static_cast<uint16_t>(p - 54);
         EXPECT_EQ(PortIndexToTerminalOrdinal(static_cast<uint8_t>(p)), expected) << p;
     }
     const struct {
         uint8_t port;
         uint16_t ordinal;
-    } named[] = {{56, 55},  {57, 60},  {104, 107}, {105, 56},  {128, 0xFFFF},
+    } named[] = {{56, 55},   {57, 60},   {104, 107},    {105, 56},  {128, 0xFFFF},
                  {129, 108}, {206, 185}, {239, 0xFFFF}, {240, 186}, {255, 201}};
     for (const auto& c : named) EXPECT_EQ(PortIndexToTerminalOrdinal(c.port), c.ordinal) << int(c.port);
 }

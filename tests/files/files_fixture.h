@@ -64,7 +64,9 @@ inline uint64_t Fingerprint(const std::string& bytes) {
 }
 
 // Runs a shell command on a file and returns its exit status.
-inline int RunCheck(const std::string& command) { return std::system(command.c_str()); }
+inline int RunCheck(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 class FilesTest : public ::testing::Test {
 protected:
@@ -93,7 +95,8 @@ protected:
     }
     std::vector<std::string> FileNames() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_Dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(m_Dir))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -5,17 +5,17 @@
 
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "catalogue/key_assignments.h"
 #include "catalogue/speed_dial_store.h"
-#include "engine/speed_dial_area.h"
 #include "engine/image.h"
+#include "engine/speed_dial_area.h"
 #include "engine/startup.h"
 #include "files/data_file_io.h"
 #include "files/data_files.h"
@@ -30,8 +30,8 @@
 #include "platform/atomic_file.h"
 #include "platform/system_info.h"
 #include "platform/ui_services.h"
-#include "tests/support/box_recorder.h"
 #include "tests/catalogue/phone_book_fixture.h"
+#include "tests/support/box_recorder.h"
 #include "tests/support/changed_image.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,7 +43,8 @@ using RecordingSink = testsupport::BoxRecorder;
 
 class QueueChooser : public platform::FileChooser {
 public:
-    std::string ChooseOpen(const std::string& title, const std::string&, const std::vector<platform::FileFilter>& filters) override {
+    std::string ChooseOpen(const std::string& title, const std::string&,
+                           const std::vector<platform::FileFilter>& filters) override {
         return Next(title, filters);
     }
     std::string ChooseSave(const std::string& title, const std::string&, const std::string&,
@@ -81,7 +82,9 @@ void SetUserInfo(const char* name, const char* memo) {
 
 std::string UserInfoBytes() {
     std::string s;
-    s.append(g_UserName, kUserNameStore).append(g_UserPerson, kUserPersonStore).append(g_UserPhone, kUserPhoneStore);
+    s.append(g_UserName, kUserNameStore)
+        .append(g_UserPerson, kUserPersonStore)
+        .append(g_UserPhone, kUserPhoneStore);
     s.append(g_UserAreaCode, kUserAreaCodeStore).append(g_UserInstallDate, kUserInstallDateStore);
     s.append(g_UserMemo, kUserMemoStore);
     return s;
@@ -94,7 +97,8 @@ void ExpectSameBytes(const std::string& a, const std::string& b, size_t skip) {
     for (size_t i = skip; i < n; ++i) {
         if (a[i] == b[i]) continue;
         const size_t from = i < 60 ? 0 : i - 60;
-        ADD_FAILURE() << "first difference at byte " << i << ":\n" << ::testing::PrintToString(a.substr(from, 120)) << "\n"
+        ADD_FAILURE() << "first difference at byte " << i << ":\n"
+                      << ::testing::PrintToString(a.substr(from, 120)) << "\n"
                       << ::testing::PrintToString(b.substr(from, 120));
         return;
     }
@@ -107,7 +111,7 @@ std::string Bytes(const std::string& path) {
 }
 
 class DataFileIoTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         InitDataImage();
         SetLocalTimeSource(&FixedTime);
@@ -134,7 +138,8 @@ class DataFileIoTest : public ::testing::Test {
     }
     std::vector<std::string> Folder() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Dir)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(m_Dir))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -184,7 +189,8 @@ TEST_F(DataFileIoTest, SettingsRoundTripOnAChangedImage) {
         int code;
         const char* values;
     } changes[] = {
-        {1, "1@102"}, {12, "101@1,102@1"}, {30, "101s01@05,102s02@07"}, {11, "03@100"}, {34, "1@05"}, {35, "1@1"},
+        {1, "1@102"},   {12, "101@1,102@1"}, {30, "101s01@05,102s02@07"},
+        {11, "03@100"}, {34, "1@05"},        {35, "1@1"},
     };
     for (const auto& change : changes) ImportPageValues(change.code, change.values, sink);
     ASSERT_NE(ImageDigest(), factory);
@@ -195,12 +201,13 @@ TEST_F(DataFileIoTest, SettingsRoundTripOnAChangedImage) {
 
 TEST_F(DataFileIoTest, KeyFileRoundTripOnChangedKeys) {
     SetUserInfo("key & <labels>", "");
-    for (const char* item : {"101_01@B@05@", "102_03@E@1@", "148_36@B@07@", "110_12@A@00@"}) ImportOneTouchItem(item);
+    for (const char* item : {"101_01@B@05@", "102_03@E@1@", "148_36@B@07@", "110_12@A@00@"})
+        ImportOneTouchItem(item);
     ExpectRoundTrip(kDataFileKeySettings, ".dat2");
 }
 
-SpeedDialText Entry(const char* number, const char* name, const char* reading, const char* use, const char* group,
-                   char trunk) {
+SpeedDialText Entry(const char* number, const char* name, const char* reading, const char* use,
+                    const char* group, char trunk) {
     return phone_book_fixture::Text(number, reading, name, use, group, static_cast<uint8_t>(trunk));
 }
 
@@ -213,7 +220,8 @@ void LoadPhoneBooks(char trunk = 7) {
     } entries[] = {
         {0, Entry("0312345678", "\x83\x5C\x95\x5C<&>", "\xBF\xCB\xAE", "1", "01", 0)},
         {7, Entry("0*#P-M", "a&b", "", "148", "15", 3)},
-        {990, Entry("9", "\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C", "", "7", "02", trunk)},
+        {990, Entry("9", "\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C\x83\x5C",
+                    "", "7", "02", trunk)},
         {9999, Entry("12", "last<", "\xB1", "2", "01", trunk == 0 ? 0 : 1)},
     };
     for (auto e : entries) ASSERT_EQ(StoreSpeedDial(e.entry, e.text), 1) << e.entry;
@@ -264,7 +272,8 @@ TEST_F(DataFileIoTest, SavedFilesPassTheOutsideCheck) {
         std::string bytes = Bytes(m_Dir + names[kind]);
         bytes.replace(bytes.find("Shift_JIS"), 9, "UTF-8");
         ASSERT_TRUE(platform::WriteFileAtomically(m_Dir + "check.xml", bytes));
-        const std::string command = "iconv -f CP932 -t UTF-8 '" + m_Dir + "check.xml' | xmllint --noout - 2>&1";
+        const std::string command =
+            "iconv -f CP932 -t UTF-8 '" + m_Dir + "check.xml' | xmllint --noout - 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << names[kind];
     }
     EXPECT_TRUE(m_Sink.Boxes.empty());
@@ -411,7 +420,7 @@ TEST_F(DataFileIoTest, ChoosingAgainAfterAMissingOrUnreadableFile) {
     EXPECT_EQ(m_Sink.Boxes[2].Text, kDataFileCannotOpenText);
     EXPECT_EQ(m_Sink.Boxes[2].Title, kDataFileCannotOpenTitle);
     EXPECT_EQ(m_Sink.Boxes[2].Style, platform::kBoxOk | platform::kBoxIconWarning);
-    EXPECT_EQ(m_Chooser.titles.size(), 4u);  // the fourth was cancelled
+    EXPECT_EQ(m_Chooser.titles.size(), 4u);   // the fourth was cancelled
     EXPECT_TRUE(m_Controls.changes.empty());  // the controls were never disabled
 }
 
@@ -421,7 +430,8 @@ TEST_F(DataFileIoTest, ABrokenDocumentIsAReadErrorAndKeepsTheUserInformation) {
     const uint64_t image = ImageDigest();
     for (const char* bytes : {"<root><USER>2026</USER><h000>1</h000>", "<root>&#62</root>",
                               "<!DOCTYPE r [<!ENTITY a SYSTEM \"/etc/passwd\">]><root>&a;</root>"}) {
-        for (auto [kind, name] : {std::pair{kDataFileSettings, "broken.dat1"}, {kDataFileKeySettings, "broken.dat2"}}) {
+        for (auto [kind, name] :
+             {std::pair{kDataFileSettings, "broken.dat1"}, {kDataFileKeySettings, "broken.dat2"}}) {
             m_Sink.Boxes.clear();
             ASSERT_TRUE(platform::WriteFileAtomically(m_Dir + name, bytes));
             Read(kind, name);
@@ -448,7 +458,8 @@ TEST_F(DataFileIoTest, PhoneBookFileWithTheUserRecordAfterItsSectionIsRefused) {
     SetUserInfo("kept", "");
     const std::string user = UserInfoBytes();
     ASSERT_TRUE(platform::WriteFileAtomically(
-        m_Dir + "late.dat3", "<?xml version=\"1.0\"?>\r\n<root>\r\n<systan>\r\n</systan>\r\n<USER>\r\nx\r\n</USER>\r\n</root>"));
+        m_Dir + "late.dat3",
+        "<?xml version=\"1.0\"?>\r\n<root>\r\n<systan>\r\n</systan>\r\n<USER>\r\nx\r\n</USER>\r\n</root>"));
     Read(kDataFilePhoneBook, "late.dat3");
     ASSERT_EQ(m_Sink.Boxes.size(), 1u);
     EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileReadErrorText);
@@ -463,7 +474,8 @@ TEST_F(DataFileIoTest, PhoneBookDataFileTakesTheUserRecordAndLeavesNoScratchFile
     ASSERT_TRUE(m_Sink.Boxes.empty());
     EXPECT_EQ(Folder(), (std::vector<std::string>{"book.dat3", "ext.dat4"}));
     const std::string user = FormatUserRecord(FixedTime());
-    for (auto [kind, name] : {std::pair{kDataFilePhoneBook, "book.dat3"}, {kDataFileExtensionBook, "ext.dat4"}}) {
+    for (auto [kind, name] :
+         {std::pair{kDataFilePhoneBook, "book.dat3"}, {kDataFileExtensionBook, "ext.dat4"}}) {
         BlankUserInfo();
         Read(kind, name);
         EXPECT_TRUE(m_Sink.Boxes.empty());

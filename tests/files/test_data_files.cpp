@@ -12,11 +12,11 @@
 #include "catalogue/key_assignments.h"
 #include "engine/startup.h"
 #include "engine/station_keys.h"
+#include "files/data_files.h"
 #include "files/import_converters.h"
 #include "files/phone_book_csv.h"
 #include "files/record_files.h"
 #include "files/transfer_files.h"
-#include "files/data_files.h"
 #include "files/user_info.h"
 #include "files/user_record.h"
 #include "files/xml_reader.h"
@@ -73,7 +73,7 @@ void ExpectWellFormedOutside(const std::string& bytes) {
 }
 
 class DataFilesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         InitDataImage();
         SetLocalTimeSource(&FixedTime);
@@ -132,9 +132,11 @@ TEST_F(DataFilesTest, PhoneBookFilesRewriteTheCsvLineEnds) {
     EXPECT_EQ(Count(dat3, ",\r"), 9999u);
     ExpectWellFormedOutside(dat3);
 
-    const std::string dat4 = FormatDat4File("record\r\nheader\r\n101,201,n,k\r\nx\r\n102,,,\r\n", FixedTime(), 0);
+    const std::string dat4 =
+        FormatDat4File("record\r\nheader\r\n101,201,n,k\r\nx\r\n102,,,\r\n", FixedTime(), 0);
     EXPECT_NE(dat4.find("<naisen>\r\n101,201,n,k,\n102,,,,\n</naisen>\r\n</root>"), std::string::npos);
-    EXPECT_NE(FormatDat4File("r\r\nh\r\n101,2,n,k\r\n", FixedTime(), 1).find("101s2snsk,\n"), std::string::npos);
+    EXPECT_NE(FormatDat4File("r\r\nh\r\n101,2,n,k\r\n", FixedTime(), 1).find("101s2snsk,\n"),
+              std::string::npos);
 }
 
 TEST_F(DataFilesTest, OneTouchItemsAreCutWithoutSplittingACharacterOrAnEntity) {
@@ -168,10 +170,14 @@ TEST_F(DataFilesTest, KeySettingsFileLinesAndOutsideCheck) {
     bool inI92 = false, inI14 = false;
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
-        if (line == "<i92>") inI92 = true;
-        else if (line == "</i92>") inI92 = false;
-        else if (line == "<i14>") inI14 = true;
-        else if (line == "</i14>") inI14 = false;
+        if (line == "<i92>")
+            inI92 = true;
+        else if (line == "</i92>")
+            inI92 = false;
+        else if (line == "<i14>")
+            inI14 = true;
+        else if (line == "</i14>")
+            inI14 = false;
         else if (inI92) {
             ++i92;
             const bool last = line.rfind("148_36@", 0) == 0;
@@ -196,7 +202,8 @@ void LoadLongLabels() {
         std::string text = line;
         StoreKeyAssignmentText(text, 0);
     }
-    for (const char* line : {"i92_101_22-F,148", "i92_101_23-B,05", "i92_101_24-1,0123", "i92_101_25-G,925"}) {
+    for (const char* line :
+         {"i92_101_22-F,148", "i92_101_23-B,05", "i92_101_24-1,0123", "i92_101_25-G,925"}) {
         std::string text = line;
         StoreKeyAssignmentText(text, 0);
     }
@@ -243,7 +250,8 @@ TEST_F(DataFilesTest, KeyTransferFilesOfLongLabelsHoldNoNul) {
     LoadLongLabels();
     const std::string dir = OwnTempFolder();
     ASSERT_EQ(WriteMultimaFiles(dir + "one-touch.txt", dir + "multima.txt", 0, 0), 1);
-    for (const char* name : {"one-touch.txt", "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt"}) {
+    for (const char* name :
+         {"one-touch.txt", "multima101.txt", "multima113.txt", "multima125.txt", "multima137.txt"}) {
         std::string bytes;
         ASSERT_TRUE(platform::ReadWholeFile(dir + name, &bytes)) << name;
         EXPECT_EQ(bytes.find('\0'), std::string::npos) << name;

@@ -41,19 +41,19 @@ TEST_F(DsetItemTest, DisplaysBecomeItems) {
         {"000=7350c", "7350,"},
         {"001=1-101c", "1@101,"},
         {"009=101,-000,000,000,000c", "101s@000@000@000@000,"},
-        {"305=101,,01-00c", "101s_01@00,"},      // an index after "s": "_" for the listed codes
+        {"305=101,,01-00c", "101s_01@00,"},  // an index after "s": "_" for the listed codes
         {"312=378,,24-00c", "378s_24@00,"},
-        {"300=101,,01-00c", "101s01@00,"},       // and nothing for the others
-        {"084=01,01-101c", "01_01@101,"},        // two index fields joined by "_"
-        {"360=01,02-3c", "01@02@3,"},            // or by "@" for the listed codes
-        {"084=01,01--P", "01_01@--P"},          // a refused value; the walk ends without ","
-        {"9401=101-c", "101@            ,"},     // empty value: 12 blanks whatever the width
-        {"035=1-c", "1@0,"},                     // shown empty, patched to "0c"
+        {"300=101,,01-00c", "101s01@00,"},    // and nothing for the others
+        {"084=01,01-101c", "01_01@101,"},     // two index fields joined by "_"
+        {"360=01,02-3c", "01@02@3,"},         // or by "@" for the listed codes
+        {"084=01,01--P", "01_01@--P"},        // a refused value; the walk ends without ","
+        {"9401=101-c", "101@            ,"},  // empty value: 12 blanks whatever the width
+        {"035=1-c", "1@0,"},                  // shown empty, patched to "0c"
         {"9541=01,02-0,c", "01_02@0@999,"},
-        {"9520=1-00000000c", "1@00000000c"},     // hexadecimal letters kept, the closing "c" too
-        {"003=00-      c", ""},                  // code 003: "-" and two blanks empty the item
-        {"003=01-AB c", "01@AB,"},               // code 003 keeps its letters
-        {"001=1-101 # * xyz", "1@101"},          // other characters dropped; no "c": no ","
+        {"9520=1-00000000c", "1@00000000c"},  // hexadecimal letters kept, the closing "c" too
+        {"003=00-      c", ""},               // code 003: "-" and two blanks empty the item
+        {"003=01-AB c", "01@AB,"},            // code 003 keeps its letters
+        {"001=1-101 # * xyz", "1@101"},       // other characters dropped; no "c": no ","
     };
     for (const Case& c : cases) EXPECT_EQ(Item(c.Display), c.Expected) << c.Display;
 
@@ -132,8 +132,9 @@ TEST_F(DsetFilesTest, FactoryImageGivesTheGoldenFiles) {
     EXPECT_EQ(FileNames(), expected);
 
     const std::string d000 = ReadFile(Path("dset-000.txt"));
-    EXPECT_EQ(d000.substr(0, 75),
-              "<root>\r\n<h000>\r\n7350\r\n</h000>\r\n<h001>\r\n1@101,\r\n2@000,\r\n</h001>\r\n<h002>\r\n1\r\n");
+    EXPECT_EQ(
+        d000.substr(0, 75),
+        "<root>\r\n<h000>\r\n7350\r\n</h000>\r\n<h001>\r\n1@101,\r\n2@000,\r\n</h001>\r\n<h002>\r\n1\r\n");
     EXPECT_NE(d000.find("</h080>\r\n<h082>\r\n101@0,\r\n"), std::string::npos);
     EXPECT_NE(d000.find("</h082>\r\n<h081>\r\n99@0,\r\n"), std::string::npos);
     EXPECT_EQ(std::filesystem::status(Path("dset-000.txt")).permissions() & std::filesystem::perms::all,
@@ -165,7 +166,8 @@ TEST_F(DsetFilesTest, GroupNineBeforeGroupZeroWritesNothingAfter9535) {
 TEST_F(DsetFilesTest, ModifiedImageChangesItsItem) {
     ASSERT_NE(RunCommandKeys(1, "*0011123#"), nullptr);
     ASSERT_EQ(WriteDsetFiles(0, m_Dir, 0, 0), 1);
-    EXPECT_NE(ReadFile(Path("dset-000.txt")).find("<h001>\r\n1@123,\r\n2@000,\r\n</h001>"), std::string::npos);
+    EXPECT_NE(ReadFile(Path("dset-000.txt")).find("<h001>\r\n1@123,\r\n2@000,\r\n</h001>"),
+              std::string::npos);
 }
 
 TEST_F(DsetFilesTest, ProgressStepsGoToTheFileCreationWindow) {
@@ -190,7 +192,7 @@ TEST_F(DsetFilesTest, AFileThatCannotBeWrittenEndsTheGroupAndKeepsTheFinishedFil
     std::filesystem::create_directory(Path("dset-312-2.txt"));
     EXPECT_EQ(WriteDsetFiles(3, m_Dir, 0, 0), 0);
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"dset-300-1.txt", "dset-300-2.txt", "dset-312-1.txt",
-                                                      "dset-312-2.txt"}));
+                                                     "dset-312-2.txt"}));
     const std::string finished = ReadFile(Path("dset-312-1.txt"));
     EXPECT_EQ(finished.substr(finished.size() - 18), "</h312>\r\n</root>\r\n");
 }

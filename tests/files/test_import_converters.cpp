@@ -13,11 +13,12 @@
 
 namespace {
 
-const std::string kSpeedDialHeader = *platform::Utf8ToCp932("短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G\r\n");
+const std::string kSpeedDialHeader =
+    *platform::Utf8ToCp932("短縮番号,電話番号,名前,ヨミガナ,用途,短縮G,外線G\r\n");
 const std::string kExtensionHeader = *platform::Utf8ToCp932("収容位置,内線番号,内線名称,ヨミガナ\r\n");
 
 class ImportConvertersTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         InitDataImage();
         ResetImportCollections();
@@ -160,12 +161,12 @@ TEST_F(ImportConvertersTest, MultimaItemGivesItsCommandAndKeyLine) {
 TEST_F(ImportConvertersTest, SpeedDialAndExtensionNodesBecomeCsv) {
     std::string sink;
     ConvertSpeedDialNode(Element("systan", "\n0000,1,a,b,1,01,0,\r0001,2,c,d,1,01,0\r"), sink, 1);
-    EXPECT_EQ(sink, kSpeedDialHeader +
-                    "0000,1,a,b,1,01,0,\r\n0001,2,c,d,1,01,0\r\n");
+    EXPECT_EQ(sink, kSpeedDialHeader + "0000,1,a,b,1,01,0,\r\n0001,2,c,d,1,01,0\r\n");
     sink.clear();
     ConvertSpeedDialNode(Element("systan", "0000,1,a,b,1,01,0,\n\n0001,2,c,d,1,01,0,\n\n"), sink, 0);
-    EXPECT_EQ(sink, kSpeedDialHeader +
-                    "0000,1,a,b,1,01,0\r\n0001,2,c,d,1,01,0,\r\n");  // the trimmed text keeps its last ","
+    EXPECT_EQ(sink,
+              kSpeedDialHeader +
+                  "0000,1,a,b,1,01,0\r\n0001,2,c,d,1,01,0,\r\n");  // the trimmed text keeps its last ","
     sink.clear();
     ConvertSpeedDialNode(XmlNodeList(), sink, 1);
     EXPECT_EQ(sink, kSpeedDialHeader + "\r\n");
@@ -183,11 +184,11 @@ TEST_F(ImportConvertersTest, SpeedDialAndExtensionNodesBecomeCsv) {
 
 TEST_F(ImportConvertersTest, TextFallBacksReadTheSectionOfABrokenFile) {
     std::string sink;
-    ConvertSpeedDialText("<root>\r\n<USER>\r\nx\r\n</USER>\r\n<systan>\r\n0000,1,a<b,b,1,01,0,\r"
-                         "0001,2,c,d,1,01,0\r</systan>\r\n</root>",
-                         sink, 1);
-    EXPECT_EQ(sink, kSpeedDialHeader +
-                    "0000,1,a<b,b,1,01,0,\r\n0001,2,c,d,1,01,0,\r\n\r\n</root>\r\n");
+    ConvertSpeedDialText(
+        "<root>\r\n<USER>\r\nx\r\n</USER>\r\n<systan>\r\n0000,1,a<b,b,1,01,0,\r"
+        "0001,2,c,d,1,01,0\r</systan>\r\n</root>",
+        sink, 1);
+    EXPECT_EQ(sink, kSpeedDialHeader + "0000,1,a<b,b,1,01,0,\r\n0001,2,c,d,1,01,0,\r\n\r\n</root>\r\n");
     sink.clear();
     ConvertExtensionText("<naisen>\r\n101,201,n&,k,\n</naisen>\r\n", sink, 1);
     EXPECT_EQ(sink, kExtensionHeader + "101,201,n&,k,\r\n</naisen>\r\n\r\n");

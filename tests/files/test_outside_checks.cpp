@@ -28,8 +28,8 @@ TEST_F(OutsideChecksTest, EveryTransferFileConvertsAndParses) {
     std::strcpy(r.Group, "01");
     ASSERT_EQ(StoreSpeedDial(12, r), 1);
     uint8_t* keys = StationKeyRecord(1);
-    const uint8_t entries[][2] = {{kKeyKindDialKey, 0}, {kKeyKindDialKey, 1}, {kKeyKindDialKey, 18},
-                                  {kKeyKindDialKey, 17}, {0xC0, 12}, {kKeyKindStation, 2}};
+    const uint8_t entries[][2] = {{kKeyKindDialKey, 0},  {kKeyKindDialKey, 1}, {kKeyKindDialKey, 18},
+                                  {kKeyKindDialKey, 17}, {0xC0, 12},           {kKeyKindStation, 2}};
     for (unsigned k = 0; k < std::size(entries); ++k) {
         std::memcpy(keys + 2 * k, entries[k], 2);
         std::memcpy(g_MultimaKeys + 256 + 2 * k, entries[k], 2);
@@ -47,12 +47,14 @@ TEST_F(OutsideChecksTest, EveryTransferFileConvertsAndParses) {
         ++checked;
     }
     const std::string report = Path("checks.log");
-    const std::string script =
-        "cd '" + m_Dir + "' && for f in *.txt; do "
-        "iconv -f CP932 -t UTF-8 \"$f\" > /dev/null 2>&1 || echo \"iconv $f\"; "
-        "case \"$f\" in sys-tan.txt|naisen.txt) continue;; esac; "
-        "iconv -f CP932 -t UTF-8 \"$f\" 2>/dev/null | xmllint --noout - > /dev/null 2>&1 || echo \"xmllint $f\"; "
-        "done > '" + report + "'";
+    const std::string script = "cd '" + m_Dir +
+                               "' && for f in *.txt; do "
+                               "iconv -f CP932 -t UTF-8 \"$f\" > /dev/null 2>&1 || echo \"iconv $f\"; "
+                               "case \"$f\" in sys-tan.txt|naisen.txt) continue;; esac; "
+                               "iconv -f CP932 -t UTF-8 \"$f\" 2>/dev/null | xmllint --noout - > /dev/null "
+                               "2>&1 || echo \"xmllint $f\"; "
+                               "done > '" +
+                               report + "'";
     ASSERT_EQ(files_test::RunCheck(script), 0);
     EXPECT_EQ(files_test::ReadFile(report), "");
     EXPECT_EQ(checked, 26u + 5 + 20 + 3);

@@ -75,7 +75,9 @@ TEST(SpeedDialCsvParseTest, FieldRules) {
         {"0000,1,,,1,01,", 0, "1", "", "", "1", "01", 0xFF},
         // The reading: four characters become blanks, a control byte or 0xE0-0xFF ends it.
         {"0000,1,,a\"b\\c<d>e,1,01,0", 0, "1", "", "a b c d e", "1", "01", 0},
-        {"0000,1,,ab\x01" "cd,1,01,0", 0, "1", "", "ab", "1", "01", 0},
+        {"0000,1,,ab\x01"
+         "cd,1,01,0",
+         0, "1", "", "ab", "1", "01", 0},
         {"0000,1,,ab\xe0\x40,1,01,0", 0, "1", "", "ab", "1", "01", 0},
         {"0000,1,,123456789012345678901234,1,01,0", 0, "1", "", "12345678901234567890", "1", "01", 0},
         // An entry without number, name and reading is cleared.
@@ -83,9 +85,11 @@ TEST(SpeedDialCsvParseTest, FieldRules) {
         {"0000,,Only,,5,03,4", 0, "", "Only", "", "5", "03", 4},
         // Twenty-one bytes ending in a half character at byte 20.
         {"0000,1,123456789012345678\xb1\x82\xa0,,1,01,0", 0, "1", "123456789012345678\xb1", "", "1", "01", 0},
-        {"0000,1,123456789012345678\xb1\x82\xa0,,1,01,0", 1, "1", "123456789012345678\xb1\x82", "", "1", "01", 0},
+        {"0000,1,123456789012345678\xb1\x82\xa0,,1,01,0", 1, "1", "123456789012345678\xb1\x82", "", "1", "01",
+         0},
         {"0000,1,1234567890123456789\x82\xa0,,1,01,0", 0, "1", "1234567890123456789", "", "1", "01", 0},
-        {"0000,1,123456789012345678\x82\xa0\x82\xa0,,1,01,0", 0, "1", "123456789012345678\x82\xa0", "", "1", "01", 0},
+        {"0000,1,123456789012345678\x82\xa0\x82\xa0,,1,01,0", 0, "1", "123456789012345678\x82\xa0", "", "1",
+         "01", 0},
         {"0000,1234567890123456789012345,,,1,01,0", 0, "123456789012345678901234", "", "", "1", "01", 0},
     };
     for (const Case& c : cases) {
@@ -112,7 +116,8 @@ TEST(SpeedDialCsvParseTest, LinesBoundsAndOrder) {
     // Entries in any order; the counter follows the entry stored, and an entry number at or
     // beyond the list size ends the reading.
     const auto jumps = ParseSpeedDial(
-        "0000,1,,,1,01,0\r\n0988,1,,,1,01,0\r\n0005,1,,,1,01,0\r\n0999,1,,,1,01,0\r\n0001,1,,,1,01,0\r\n", 0, 990);
+        "0000,1,,,1,01,0\r\n0988,1,,,1,01,0\r\n0005,1,,,1,01,0\r\n0999,1,,,1,01,0\r\n0001,1,,,1,01,0\r\n", 0,
+        990);
     ASSERT_EQ(jumps.size(), 4u);
     EXPECT_EQ(jumps[2].Entry, 5);
     EXPECT_EQ(jumps[3].Entry, 999);
@@ -133,9 +138,9 @@ TEST(SpeedDialCsvParseTest, LinesBoundsAndOrder) {
 TEST(ExtensionCsvParseTest, FieldRulesAndRefusedNumbers) {
     const auto stored = ParseExtension(
         "101,201x,ABCDEFGHIJKLMN,\xd6\xd0\xb6\xde\xc5\r\n"
-        "102,2*1,Name,R\r\n"     // "*" could start a command: the line is left out
+        "102,2*1,Name,R\r\n"  // "*" could start a command: the line is left out
         "103,20#,Name,R\r\n"
-        "104,12345,Name,R\r\n"   // more than four digits
+        "104,12345,Name,R\r\n"  // more than four digits
         "105,M1,Name,R\r\n"
         "106,,Empty,R\r\n"
         "107,301,123456789\x82\xa0,a<b,extra,more\r\n"
@@ -171,9 +176,10 @@ protected:
         g_PhoneBookCsvMode = 0;
         FilesTest::TearDown();
     }
-    static void Store(uint16_t entry, const char* number, const char* name, const char* reading, const char* use,
-                      const char* group, char trunk) {
-        SpeedDialText r = phone_book_fixture::Text(number, reading, name, use, group, static_cast<uint8_t>(trunk));
+    static void Store(uint16_t entry, const char* number, const char* name, const char* reading,
+                      const char* use, const char* group, char trunk) {
+        SpeedDialText r =
+            phone_book_fixture::Text(number, reading, name, use, group, static_cast<uint8_t>(trunk));
         ASSERT_EQ(StoreSpeedDial(entry, r), 1);
     }
     static std::string SpeedDialCsv() {
@@ -193,11 +199,13 @@ TEST_F(PhoneBookCsvTest, SpeedDialCsvOfTheImage) {
     Store(7, "01122", "Name", "\xd6\xd0\xb6\xde", "1", "01", 2);
     Store(8, "0*#P-M", "\x93\xfa\x96\x7b", "", "148", "01", 0);
     const std::string csv = SpeedDialCsv();
-    const std::string header = "\x92\x5a\x8f\x6b\x94\xd4\x8d\x86,\x93\x64\x98\x62\x94\xd4\x8d\x86,\x96\xbc\x91\x4f,"
-                               "\x83\x88\x83\x7e\x83\x4b\x83\x69,\x97\x70\x93\x72,\x92\x5a\x8f\x6bG,\x8a\x4f\x90\xfcG\r\n";
+    const std::string header =
+        "\x92\x5a\x8f\x6b\x94\xd4\x8d\x86,\x93\x64\x98\x62\x94\xd4\x8d\x86,\x96\xbc\x91\x4f,"
+        "\x83\x88\x83\x7e\x83\x4b\x83\x69,\x97\x70\x93\x72,\x92\x5a\x8f\x6bG,\x8a\x4f\x90\xfcG\r\n";
     ASSERT_EQ(csv.substr(0, header.size()), header);
-    EXPECT_NE(csv.find("\r\n0007,01122,Name,\xd6\xd0\xb6\xde,1,01,2\r\n0008,0*#P-M,\x93\xfa\x96\x7b,,148,01,0\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        csv.find("\r\n0007,01122,Name,\xd6\xd0\xb6\xde,1,01,2\r\n0008,0*#P-M,\x93\xfa\x96\x7b,,148,01,0\r\n"),
+        std::string::npos);
     EXPECT_NE(csv.find("\r\n0000,,,,"), std::string::npos);
     EXPECT_EQ(csv.substr(csv.size() - 7), ",01,0\r\n");
     size_t lines = 0;
@@ -237,7 +245,8 @@ TEST_F(PhoneBookCsvTest, ExtensionCsvKeysPlainNumbersOnly) {
     EXPECT_EQ(lines, 145u);
     EXPECT_EQ(before.substr(before.size() - 8), "616,,,\r\n");
 
-    const std::string csv = ExtensionCsvHeader() + "\r\n101,201,ABCDEFGHIJKLMN,\xd6\xd0\r\n102,*0#,Evil,R\r\n";
+    const std::string csv =
+        ExtensionCsvHeader() + "\r\n101,201,ABCDEFGHIJKLMN,\xd6\xd0\r\n102,*0#,Evil,R\r\n";
     Load(csv);
     ParseExtensionCsv(csv.size());
     SpeedDialText out{};

@@ -63,7 +63,8 @@ TEST_F(RecordFilesTest, ExtensionRecordFileRoundTrip) {
     g_RecordFileNamePtr = "naisen.txt";
     ASSERT_EQ(ExportRecordFile(kRecordFileExtension), kRecordFileDone);
     std::string bytes = ReadFile(Path("naisen.txt"));
-    EXPECT_EQ(bytes.substr(kUserRecordChars, ExtensionCsvHeader().size() + 10), ExtensionCsvHeader() + "\r\n101,101,");
+    EXPECT_EQ(bytes.substr(kUserRecordChars, ExtensionCsvHeader().size() + 10),
+              ExtensionCsvHeader() + "\r\n101,101,");
     // A name edited in the file comes back into the extension phone book.
     const size_t at = bytes.find("\r\n102,102,") + 10;
     bytes.insert(at, "Desk");

@@ -36,12 +36,14 @@ TEST(KeyItemTest, OneTouchAndMultimaItems) {
         std::string Item;
         std::string Expected;
     } cases[] = {
-        {OneTouch("\x8b\x40\x94\x5c\x82\xc8\x82\xb5", "B,00"), "101_01@B@00@\x8b\x40\x94\x5c\x82\xc8\x82\xb5,"},
+        {OneTouch("\x8b\x40\x94\x5c\x82\xc8\x82\xb5", "B,00"),
+         "101_01@B@00@\x8b\x40\x94\x5c\x82\xc8\x82\xb5,"},
         {OneTouch("ABC", ""), "101_01@Z@Z@ABC,"},  // no letter, no digits
         {OneTouch("<\xc0\xde\xb2\xd4\xd9:1>", "E,1"), "101_01@E@1@&#60;\xc0\xde\xb2\xd4\xd9:1&#62;,"},
         {OneTouch("<       >", "E,0"), "101_01@E@0@&#60;       &#62;,"},
         {OneTouch("A>B", "B,01"), "101_01@B@01@A&#62;,"},  // ">" ends the label
-        {OneTouch(std::string("\x92\x5a\x8f\x6b:0005\0", 10), "1,0005"), "101_01@1@0005@\x92\x5a\x8f\x6b:0005,"},
+        {OneTouch(std::string("\x92\x5a\x8f\x6b:0005\0", 10), "1,0005"),
+         "101_01@1@0005@\x92\x5a\x8f\x6b:0005,"},
         {OneTouch(std::string("AB\0\0CD", 6), "B,01"), "101_01@B@01@AB  CD,"},  // a NUL is a blank
         {OneTouch("X", "D,938"), "101_01@F@999@X,"},
         {OneTouch("X", "D,938", 1), "101_01@D@938@X,"},
@@ -72,7 +74,8 @@ protected:
     }
     static unsigned Count(const std::string& text, const std::string& what) {
         unsigned n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+            ++n;
         return n;
     }
 };
@@ -82,7 +85,7 @@ TEST_F(TransferFilesTest, SpeedDialFilesTakeFiveHundredEntriesEach) {
     ASSERT_EQ(WriteSysTanFiles(Path("sys-tan.txt"), Path("sys-tan0000.txt"), 0), 1);
     EXPECT_EQ(FileNames().size(), 21u);
     const std::string last = ReadFile(Path("sys-tan9500.txt"));
-    EXPECT_EQ(Count(last, ",\n\n") , 500u);
+    EXPECT_EQ(Count(last, ",\n\n"), 500u);
     EXPECT_EQ(last.substr(0, 36), "<root>\n\n<systan>\n\n9500,129500,,,1,01");
     EXPECT_EQ(last.substr(last.size() - 42), "9999,129999,,,1,01,0,\n\n</systan>\n\n</root>\n");
 
@@ -146,7 +149,8 @@ TEST_F(MultimaFilesTest, FactoryImageGivesOneTouchAndFourMultimaFiles) {
     EXPECT_EQ(oneTouch.substr(0, 15), "<root>\n\n<i92>\n\n");
     EXPECT_EQ(Count(oneTouch, ",\n\n"), 48u * 36 - 1);
     EXPECT_NE(oneTouch.find("\n\n148_36@B@00@"), std::string::npos);
-    EXPECT_EQ(oneTouch.substr(oneTouch.size() - 38), "148_36@B@00@\x8b\x40\x94\x5c\x82\xc8\x82\xb5\n\n</i92>\n\n</root>\n");
+    EXPECT_EQ(oneTouch.substr(oneTouch.size() - 38),
+              "148_36@B@00@\x8b\x40\x94\x5c\x82\xc8\x82\xb5\n\n</i92>\n\n</root>\n");
     const std::string first = ReadFile(Path("multima101.txt"));
     EXPECT_EQ(first.substr(0, 15), "<root>\n\n<i14>\n\n");
     // Four items to a line, twelve stations of 128 buttons to a file.
@@ -155,17 +159,18 @@ TEST_F(MultimaFilesTest, FactoryImageGivesOneTouchAndFourMultimaFiles) {
     EXPECT_EQ(first.find("113_01_1@"), std::string::npos);
     EXPECT_EQ(ReadFile(Path("multima113.txt")).substr(15, 9), "113_01_1@");
     const std::string last = ReadFile(Path("multima137.txt"));
-    EXPECT_NE(last.find("148_16_8@A_00@\x93\x6f\x98\x5e\x82\xc8\x82\xb5\n\n</i14>\n\n</root>\n"), std::string::npos);
+    EXPECT_NE(last.find("148_16_8@A_00@\x93\x6f\x98\x5e\x82\xc8\x82\xb5\n\n</i14>\n\n</root>\n"),
+              std::string::npos);
 }
 
 TEST_F(MultimaFilesTest, LongLabelsLeaveNoNulAndProgressIsPosted) {
     uint8_t* keys = StationKeyRecord(1);
-    const uint8_t entries[][2] = {{kKeyKindDialKey, 1}, {kKeyKindDialKey, 0}, {0xC0, 5}, {kKeyKindDialKey, 18}};
+    const uint8_t entries[][2] = {
+        {kKeyKindDialKey, 1}, {kKeyKindDialKey, 0}, {0xC0, 5}, {kKeyKindDialKey, 18}};
     for (unsigned k = 0; k < std::size(entries); ++k) std::memcpy(keys + 2 * k, entries[k], 2);
     std::memcpy(g_MultimaKeys + 256, entries[2], 2);  // station 101, bank 1, key 1
     ASSERT_EQ(WriteMultimaFiles(Path("one-touch.txt"), Path("multima.txt"), 1, 0), 1);
-    for (const char* name : kKeyFiles)
-        EXPECT_EQ(ReadFile(Path(name)).find('\0'), std::string::npos) << name;
+    for (const char* name : kKeyFiles) EXPECT_EQ(ReadFile(Path(name)).find('\0'), std::string::npos) << name;
     const std::string oneTouch = ReadFile(Path("one-touch.txt"));
     EXPECT_NE(oneTouch.find("101_01@E@1@&#60;\xc0\xde\xb2\xd4\xd9:1&#62;,\n\n"), std::string::npos);
     EXPECT_NE(oneTouch.find("101_02@E@Z@&#60;       &#62;,\n\n"), std::string::npos);

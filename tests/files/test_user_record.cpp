@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
-#include "files_fixture.h"
 #include "files/user_info.h"
 #include "files/user_record.h"
+#include "files_fixture.h"
 
 namespace {
 
@@ -11,12 +11,14 @@ using files_test::FixedTime;
 
 class UserRecordTest : public files_test::FilesTest {};
 
-std::string Blanks(size_t n) { return std::string(n, ' '); }
+std::string Blanks(size_t n) {
+    return std::string(n, ' ');
+}
 
 TEST_F(UserRecordTest, FormattedStyleAfterStartUpIsBlankFieldsInFixedColumns) {
     const std::string record = FormatUserRecord(FixedTime());
-    const std::string expected = "202603040506," + Blanks(24) + "," + Blanks(24) + "," + Blanks(16) + Blanks(6) +
-                                 "  ," + Blanks(24) + "," + Blanks(72) + ",    \r\n";
+    const std::string expected = "202603040506," + Blanks(24) + "," + Blanks(24) + "," + Blanks(16) +
+                                 Blanks(6) + "  ," + Blanks(24) + "," + Blanks(72) + ",    \r\n";
     EXPECT_EQ(record, expected);
     EXPECT_EQ(record.size(), kUserRecordChars);
     // The raw style of an unedited image is the same bytes.

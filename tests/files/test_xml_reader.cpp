@@ -16,8 +16,9 @@ std::string TempPath(const char* name) {
 
 TEST(XmlReader, ReadsShiftJisWhateverTheDeclarationSays) {
     // "ソ表" (trail bytes 0x5C) and a NEC row-13 character; the declaration names another code.
-    const std::string doc = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<USER>\r\n"
-                            "  \x83\x5C\x95\x5C\x87\x40 ,\r\n</USER>\r\n<a>x\r\ny\rz</a><a>2</a></root>";
+    const std::string doc =
+        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<root>\r\n<USER>\r\n"
+        "  \x83\x5C\x95\x5C\x87\x40 ,\r\n</USER>\r\n<a>x\r\ny\rz</a><a>2</a></root>";
     for (const char* declared : {"Shift_JIS", "EUC-JP", "UTF-8"}) {
         std::string bytes = doc;
         bytes.replace(bytes.find("Shift_JIS"), 9, declared);
@@ -48,8 +49,8 @@ TEST(XmlReader, RefusesWhatIsNoPlainDocument) {
         "<root>&#62</root>",                                                           // cut reference
         "<?xml version=\"1.0\"?><!DOCTYPE root [<!ENTITY e \"x\">]><root>&e;</root>",  // DOCTYPE
         "<!DOCTYPE root SYSTEM \"file:///etc/passwd\"><root/>",
-        std::string("<root>a\0b</root>", 16),                                          // NUL
-        "<root>\x81</root>",                                                           // cut character
+        std::string("<root>a\0b</root>", 16),  // NUL
+        "<root>\x81</root>",                   // cut character
         "",
     };
     for (const std::string& bytes : cases) {

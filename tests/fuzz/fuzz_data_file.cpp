@@ -25,7 +25,8 @@ std::string g_Folder;
 
 class FixedChooser : public platform::FileChooser {
 public:
-    std::string ChooseOpen(const std::string&, const std::string&, const std::vector<platform::FileFilter>&) override {
+    std::string ChooseOpen(const std::string&, const std::string&,
+                           const std::vector<platform::FileFilter>&) override {
         std::string path;
         path.swap(next);
         return path;
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((data[0] & 8) == 0) {
         // The reading as the dialog runs it.
         static const char* const kNames[] = {"in.dat1", "in.dat3", "in.dat4", "in.dat2"};
-        const std::string path = g_Folder + ((data[0] & 4) != 0 && (kind == 1 || kind == 2) ? "in.csv" : kNames[kind]);
+        const std::string path =
+            g_Folder + ((data[0] & 4) != 0 && (kind == 1 || kind == 2) ? "in.csv" : kNames[kind]);
         if (!(std::ofstream(path, std::ios::binary) << bytes)) return 0;
         g_Chooser.next = path;
         g_DataFileSaveMode = 0;

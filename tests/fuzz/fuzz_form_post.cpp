@@ -1,9 +1,9 @@
 // Arbitrary form bodies through the form post decoder on the factory image: no crash and no
 // access outside the image (the sanitizers), and a body whose command values are all refused
 // changes nothing of the image, the speed-dial copies or their flags.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using net::HttpRequestFramer;
     if (size < 2) return 0;
-    const size_t piece = (data[0] % 64) + 1;   // how the bytes arrive
-    const size_t limit = data[1] * 4;          // a small body limit
+    const size_t piece = (data[0] % 64) + 1;  // how the bytes arrive
+    const size_t limit = data[1] * 4;         // a small body limit
     net::HttpRequestFramer framer(limit);
     const char* bytes = reinterpret_cast<const char*>(data + 2);
     size_t left = size - 2, at = 0;
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (framer.HeadDone()) {
         if (head.RequestLine.size() > net::kMaxRequestLineChars) __builtin_trap();
         if (head.HasContentLength && head.ContentLength > limit) __builtin_trap();
-        if (framer.GetState() == HttpRequestFramer::State::Complete && framer.Body().size() != head.ContentLength)
+        if (framer.GetState() == HttpRequestFramer::State::Complete &&
+            framer.Body().size() != head.ContentLength)
             __builtin_trap();
         const std::string location = net::UrlEncodePath(head.Path);
         for (char c : location)

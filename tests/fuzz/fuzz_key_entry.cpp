@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ctx.KeyCode = (b == 0xFE && i < size) ? kSpecialKeys[data[i++] % 4] : b;
         ProcessKey();
         if (TerminalWork* r = GetTerminalWork(ctx.TerminalNumber)) {
-            if (r->LineLength > kLineMaxChars || strnlen(r->DisplayLine, kLineStorage) > kLineMaxChars) __builtin_trap();
+            if (r->LineLength > kLineMaxChars || strnlen(r->DisplayLine, kLineStorage) > kLineMaxChars)
+                __builtin_trap();
         }
     }
     g_CommandDescriptors = saved;

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the two phone-book CSV readers (on the line buffer, storing into the
 // speed-dial store and keying extension numbers into the engine) and to the user-record reader.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 

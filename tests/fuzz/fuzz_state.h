@@ -15,9 +15,9 @@
 #pragma once
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -84,7 +84,8 @@ public:
         BlankLineBuffer();
         BlankICommandLineBuffer();
         if (prepare) prepare();
-        for (unsigned t = 0; t < g_ImageTableCount; ++t) KeepBytes(g_ImageTables[t].Start, g_ImageTables[t].Size);
+        for (unsigned t = 0; t < g_ImageTableCount; ++t)
+            KeepBytes(g_ImageTables[t].Start, g_ImageTables[t].Size);
         m_ImageRanges = m_Ranges.size();
         Keep(g_ProgrammingContext);
         Keep(g_TerminalWork);
@@ -204,12 +205,14 @@ private:
 
     void KeepBytes(void* start, size_t size) {
         auto* bytes = static_cast<uint8_t*>(start);
-        m_Ranges.push_back({reinterpret_cast<uintptr_t>(start), size, std::vector<uint8_t>(bytes, bytes + size)});
+        m_Ranges.push_back(
+            {reinterpret_cast<uintptr_t>(start), size, std::vector<uint8_t>(bytes, bytes + size)});
     }
     template <typename T>
     void KeepValue(T& object) {
         auto copy = std::make_shared<T>(object);
-        m_Values.push_back({[&object, copy] { return object == *copy; }, [&object, copy] { object = *copy; }});
+        m_Values.push_back(
+            {[&object, copy] { return object == *copy; }, [&object, copy] { object = *copy; }});
     }
 
     // Every page that holds bytes of a kept range, in address order.
@@ -217,7 +220,8 @@ private:
         Guard& g = *m_pGuard;
         g.PageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
         for (const Range& r : m_Ranges)
-            for (uintptr_t p = r.Start & ~(g.PageSize - 1); p < r.Start + r.Size; p += g.PageSize) g.Pages.push_back(p);
+            for (uintptr_t p = r.Start & ~(g.PageSize - 1); p < r.Start + r.Size; p += g.PageSize)
+                g.Pages.push_back(p);
         std::sort(g.Pages.begin(), g.Pages.end());
         g.Pages.erase(std::unique(g.Pages.begin(), g.Pages.end()), g.Pages.end());
         g.Dirty.assign(g.Pages.size(), 0);
@@ -293,7 +297,8 @@ private:
                     g->Dirty[p] = 1;
                     g->DirtyPages[g->DirtyCount++] = p;
                 }
-                ::mprotect(reinterpret_cast<void*>(g->Pages[first]), (end - first) * g->PageSize, PROT_READ | PROT_WRITE);
+                ::mprotect(reinterpret_cast<void*>(g->Pages[first]), (end - first) * g->PageSize,
+                           PROT_READ | PROT_WRITE);
                 return;
             }
         }

@@ -23,9 +23,9 @@ fuzzstate::Snapshot g_Factory;
 std::string g_Folder;
 
 // The unit data session's receive list, then the phone-book session's two files.
-const char* const kNames[] = {"dset-000.txt", "dset-100.txt",  "dset-300.txt",  "dset-500.txt",
-                              "dset-600.txt", "dset-700.txt",  "dset-800.txt",  "dset-9000.txt",
-                              "one-touch.txt", "multima.txt",  "sys-tan.txt",   "naisen.txt"};
+const char* const kNames[] = {"dset-000.txt",  "dset-100.txt", "dset-300.txt", "dset-500.txt",
+                              "dset-600.txt",  "dset-700.txt", "dset-800.txt", "dset-9000.txt",
+                              "one-touch.txt", "multima.txt",  "sys-tan.txt",  "naisen.txt"};
 static_assert(std::size(kNames) == net::g_UnitReceiveFiles.size() + 2);
 
 }  // namespace

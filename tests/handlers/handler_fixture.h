@@ -38,7 +38,7 @@ struct FieldCase {
 // Counts what NotifyWordHook hands on from construction (or Start) on; the destructor takes the
 // hook away. NotifyWordTableChanged hands on every word of the hook table once, word 0 first.
 class WordHookCounter {
-  public:
+public:
     WordHookCounter() { Start(); }
     ~WordHookCounter() { g_HookObserver.NotifyWordHook = nullptr; }
     WordHookCounter(const WordHookCounter&) = delete;
@@ -55,7 +55,7 @@ class WordHookCounter {
     static unsigned FirstWordCalls() { return m_FirstWordCalls; }
     static unsigned TableNotifications() { return m_Calls / kHookWords; }
 
-  private:
+private:
     static void Count(uint16_t index, uint16_t) {
         ++m_Calls;
         if (index == 0) ++m_FirstWordCalls;
@@ -65,7 +65,7 @@ class WordHookCounter {
 };
 
 class HandlerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { InitDataImage(); }
 
     // Keys the command on terminal 1 and gives the line's text, trailing blanks dropped.
@@ -125,7 +125,7 @@ class HandlerTest : public ::testing::Test {
 
 // The word hook counted from SetUp on; TearDown clears every hook.
 class HookCountingTest : public HandlerTest {
-  protected:
+protected:
     void SetUp() override {
         HandlerTest::SetUp();
         WordHookCounter::Start();

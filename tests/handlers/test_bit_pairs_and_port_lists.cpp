@@ -11,8 +11,12 @@ using handler_fixture::HandlerTest;
 
 namespace {
 
-std::string Digit(unsigned v) { return std::string(1, static_cast<char>('0' + v)); }
-std::string TwoDigits(unsigned v) { return Digit(v / 10) + Digit(v % 10); }
+std::string Digit(unsigned v) {
+    return std::string(1, static_cast<char>('0' + v));
+}
+std::string TwoDigits(unsigned v) {
+    return Digit(v / 10) + Digit(v % 10);
+}
 
 // ---- Slot 30 -------------------------------------------------------------------------------------
 
@@ -123,8 +127,8 @@ TEST_F(HandlerTest, DateListOf9309) {
         {"*93090502321#", "--P"},
         {"*93090500051#", "--P"},
         {"*93090500001#", "--P"},
-        {"*93090502#", "--P"},    // a month without its day
-        {"*930905022#", "--P"},   // a day of one digit is not the 4th
+        {"*93090502#", "--P"},   // a month without its day
+        {"*930905022#", "--P"},  // a day of one digit is not the 4th
         {"*930905012#", "--P"},
         {"*93090501013#", "--P"},
         {"*93092101010#", "--P"},

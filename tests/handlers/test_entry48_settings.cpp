@@ -14,7 +14,7 @@ namespace {
 std::vector<uint8_t> g_GroupStatusCalls;
 
 class Entry48Test : public HookCountingTest {
-  protected:
+protected:
     void SetUp() override {
         HookCountingTest::SetUp();
         g_GroupStatusCalls.clear();

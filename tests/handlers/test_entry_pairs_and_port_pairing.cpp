@@ -165,7 +165,7 @@ TEST_F(HandlerTest, Code334TakesTheFirstPortForABlankSecond) {
 // ---- 831: pairing a port under another ------------------------------------------------------------
 
 class PortPairingTest : public HandlerTest {
-  protected:
+protected:
     static uint8_t& PairedUnder(unsigned port) { return PortRecord(port)[15]; }
     static uint8_t& Mode(unsigned port) { return PortRecord(port)[16]; }
     static uint8_t& MasterByte(unsigned port) { return PortRecords12B(port)[2]; }

@@ -21,8 +21,8 @@ TEST(HandlerCommon, TwoDigitKeyForms) {
         const char* line;
         uint8_t result, first, last, data;
     } cases[] = {
-        {"332=05,-1,0", 0, 5, 5, 8},    {"332=05,07-1,0", 0, 5, 7, 10}, {"332=05,7-1", 1, 0, 0, 0},
-        {"332=05,03-1,0", 1, 0, 0, 0}, {"332=97,-1", 1, 0, 0, 0},       {"332=05,97-1", 1, 0, 0, 0},
+        {"332=05,-1,0", 0, 5, 5, 8},   {"332=05,07-1,0", 0, 5, 7, 10}, {"332=05,7-1", 1, 0, 0, 0},
+        {"332=05,03-1,0", 1, 0, 0, 0}, {"332=97,-1", 1, 0, 0, 0},      {"332=05,97-1", 1, 0, 0, 0},
     };
     for (const auto& c : cases) {
         TerminalWork r = LineOf(c.line);
@@ -45,9 +45,9 @@ TEST(HandlerCommon, TerminalKeyForms) {
         const char* line;
         uint8_t result, first, last, data;
     } cases[] = {
-        {"425=101,-12", 0, 1, 1, 9},        {"425=101,105-12", 0, 1, 5, 12},
+        {"425=101,-12", 0, 1, 1, 9},    {"425=101,105-12", 0, 1, 5, 12},
         {"425=101,12-05", 1, 0, 0, 0},  // a second terminal keyed short
-        {"425=105,101-12", 1, 0, 0, 0},    {"425=101,201-1", 0, 1, 61, 12},
+        {"425=105,101-12", 1, 0, 0, 0}, {"425=101,201-1", 0, 1, 61, 12},
         {"425=101,999-1", 1, 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -75,16 +75,28 @@ TEST(HandlerCommon, WideFieldsRefuseInsteadOfWrapping) {
 TEST(HandlerCommon, PortRangeSkipsAndStops) {
     // Terminals 55-62 in terminal order: 155, 156, 157-160 (PortIndex 105-108), 201, 202.
     std::vector<uint8_t> seen;
-    EXPECT_EQ(ForEachPortInRange(55, 62, [&](uint8_t p) { seen.push_back(p); return uint8_t{0}; }), 0);
+    EXPECT_EQ(ForEachPortInRange(55, 62,
+                                 [&](uint8_t p) {
+                                     seen.push_back(p);
+                                     return uint8_t{0};
+                                 }),
+              0);
     EXPECT_EQ(seen, (std::vector<uint8_t>{55, 56, 105, 106, 107, 108, 57, 58}));
     seen.clear();
-    EXPECT_EQ(ForEachPortInRange(186, 190, [&](uint8_t p) { seen.push_back(p); return uint8_t{0}; }), 0);
+    EXPECT_EQ(ForEachPortInRange(186, 190,
+                                 [&](uint8_t p) {
+                                     seen.push_back(p);
+                                     return uint8_t{0};
+                                 }),
+              0);
     EXPECT_EQ(seen, (std::vector<uint8_t>{206}));  // 187-248 have no port
     seen.clear();
-    EXPECT_EQ(ForEachPortInRange(1, 5, [&](uint8_t p) {
-        seen.push_back(p);
-        return p == 3 ? uint8_t{2} : uint8_t{0};
-    }), 2);
+    EXPECT_EQ(ForEachPortInRange(1, 5,
+                                 [&](uint8_t p) {
+                                     seen.push_back(p);
+                                     return p == 3 ? uint8_t{2} : uint8_t{0};
+                                 }),
+              2);
     EXPECT_EQ(seen, (std::vector<uint8_t>{1, 2, 3}));
 }
 

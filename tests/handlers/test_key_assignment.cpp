@@ -10,7 +10,7 @@ using handler_fixture::HandlerTest;
 namespace {
 
 class KeyAssignmentTest : public HandlerTest {
-  protected:
+protected:
     void SetUp() override {
         HandlerTest::SetUp();
         std::memset(&g_ProgrammingContext, 0, sizeof g_ProgrammingContext);

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "engine/terminal_ordinals.h"
 #include "engine/descriptors.h"
 #include "engine/image.h"
 #include "engine/packed_fields.h"
+#include "engine/terminal_ordinals.h"
 #include "tests/handlers/handler_fixture.h"
 
 using handler_fixture::HandlerTest;
@@ -14,7 +14,7 @@ using handler_fixture::HandlerTest;
 namespace {
 
 class KindDispatchTest : public HandlerTest {
-  protected:
+protected:
     void TearDown() override { g_CommandDescriptors = g_BuiltInCommandDescriptors.data(); }
 };
 

@@ -13,7 +13,9 @@ using handler_fixture::HandlerTest;
 
 namespace {
 
-uint8_t* PortIp(unsigned port) { return Record1<8>(g_PortIpTable, port); }
+uint8_t* PortIp(unsigned port) {
+    return Record1<8>(g_PortIpTable, port);
+}
 
 void SetAddress(uint8_t* target, uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     target[0] = a;
@@ -49,7 +51,7 @@ TEST_F(HandlerTest, LanAddressItemsTheirFormsAndOctetRanges) {
         {"*940000#", "--P"},  // items 0-2 have no clear form
         {"*940010#", "--P"},
         {"*940020#", "--P"},
-        {"*940031#", "--P"},  // a single digit other than 0
+        {"*940031#", "--P"},            // a single digit other than 0
         {"*9400319216800105#", "--P"},  // 11 digits
         {"*9400300#", "--P"},
         {"*94001256255255000#", "--P"},  // octets are parsed wider than a byte
@@ -154,7 +156,7 @@ TEST_F(HandlerTest, AddressesTakenElsewhereAreRefused) {
     ExpectLines({
         {"*94003192168001002#", "9400=3-192168001002P"},  // items 2-4 are not compared
         {"*94004192168001002#", "9400=4-192168001002P"},
-        {"*9406192168001002#", "--P"},  // but 9406 compares them
+        {"*9406192168001002#", "--P"},                      // but 9406 compares them
         {"*942011192168001111#", "9420=11-192168001111P"},  // its own address
         {"*9430192168001003#", "9430=192168001003P"},
         {"*94000192168001100#", "9400=0-192168001100P"},
@@ -367,7 +369,7 @@ TEST(LanTerminalParsers, LanTerminalsAreThe1ddAnd2ddPorts) {
         const char* text;
         uint8_t expected;
     };
-    const Case cases[] = {{"000", 0}, {"101", 1},   {"156", 56},  {"157", 255},
+    const Case cases[] = {{"000", 0},  {"101", 1},   {"156", 56},  {"157", 255},
                           {"201", 61}, {"248", 108}, {"301", 255}, {"801", 255}};
     TerminalWork record{};
     for (const Case& c : cases) {

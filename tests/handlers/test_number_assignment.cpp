@@ -13,17 +13,29 @@ using handler_fixture::HandlerTest;
 
 namespace {
 
-uint8_t* Entry48(unsigned n) { return Record1<20>(g_Entry48Records, n); }
-uint8_t* Entry48Param(unsigned n) { return Record1<16>(g_Entry48Params, n); }
-uint8_t* PortNumber(unsigned port) { return Record1<8>(g_PortNumbers, port); }
-uint8_t* PortNumberCopy(unsigned port) { return Record1<10>(g_PortNumberRecords, port); }
+uint8_t* Entry48(unsigned n) {
+    return Record1<20>(g_Entry48Records, n);
+}
+uint8_t* Entry48Param(unsigned n) {
+    return Record1<16>(g_Entry48Params, n);
+}
+uint8_t* PortNumber(unsigned port) {
+    return Record1<8>(g_PortNumbers, port);
+}
+uint8_t* PortNumberCopy(unsigned port) {
+    return Record1<10>(g_PortNumberRecords, port);
+}
 
 // A row is in a directory when it is the head or has links.
 bool InDirectory(const uint16_t* pairs, uint16_t head, unsigned row) {
     return head == row || pairs[2 * row] != 0 || pairs[2 * row + 1] != 0;
 }
-bool InNumberDirectory(unsigned row) { return InDirectory(g_NumberDirectory, g_NumberDirectoryHead[0], row); }
-bool InNameDirectory(unsigned row) { return InDirectory(g_NameDirectory, g_NameDirectoryHead[0], row); }
+bool InNumberDirectory(unsigned row) {
+    return InDirectory(g_NumberDirectory, g_NumberDirectoryHead[0], row);
+}
+bool InNameDirectory(unsigned row) {
+    return InDirectory(g_NameDirectory, g_NameDirectoryHead[0], row);
+}
 
 // ---- Slot 90 -------------------------------------------------------------------------------------
 
@@ -53,8 +65,8 @@ TEST_F(HandlerTest, BitArraysOf110SetBothBytesAnd117OnlyTheSecond) {
         {"*110015#61#", "--P"},  // a one-digit range end
         {"*11049#11#", "--P"},
         {"*11001#71#", "--P"},
-        {"*11001#0#", "--P"},    // READ of item 0
-        {"*11001023#", "--P"},   // READ of a range
+        {"*11001#0#", "--P"},   // READ of item 0
+        {"*11001023#", "--P"},  // READ of a range
     });
     EXPECT_EQ(ImageDigest(), digest);
 }
@@ -213,7 +225,7 @@ TEST_F(NumberAssignmentTest, OwnerKeys) {
     ExpectLines({
         {"*08272745#", "082=727-45P"},
         {"*082727#", "082=727-45c"},
-        {"*0827384#", "--P"},  // the plan gives 4 two digits
+        {"*0827384#", "--P"},   // the plan gives 4 two digits
         {"*08273880#", "--P"},  // and 8 one
         {"*0827388#", "082=738-8P"},
         {"*082738#", "082=738-8c"},
@@ -240,9 +252,18 @@ TEST_F(NumberAssignmentTest, OwnerKeys) {
 
     const uint64_t digest = ImageDigest();
     ExpectLines({
-        {"*08272845#", "--P"}, {"*08273745#", "--P"}, {"*08276545#", "--P"}, {"*08278045#", "--P"},
-        {"*082730#", "--P"},    {"*082770#", "--P"},    {"*08261745#", "--P"}, {"*08260045#", "--P"},
-        {"*082617#", "--P"},    {"*08280145#", "--P"}, {"*082820#", "--P"},    {"*082461#", "--P"},
+        {"*08272845#", "--P"},
+        {"*08273745#", "--P"},
+        {"*08276545#", "--P"},
+        {"*08278045#", "--P"},
+        {"*082730#", "--P"},
+        {"*082770#", "--P"},
+        {"*08261745#", "--P"},
+        {"*08260045#", "--P"},
+        {"*082617#", "--P"},
+        {"*08280145#", "--P"},
+        {"*082820#", "--P"},
+        {"*082461#", "--P"},
         {"*082700101#", "--P"},  // three digits fall through to the terminal keys
         {"*082800101#", "--P"},
     });

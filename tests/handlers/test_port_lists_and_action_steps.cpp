@@ -11,13 +11,27 @@ using handler_fixture::HandlerTest;
 
 namespace {
 
-uint8_t* Record126(unsigned p) { return &g_PortRecords126[126 * (p - 1)]; }
-uint8_t* Record144(unsigned p) { return &g_PortRecords144[144 * (p - 1)]; }
-uint8_t* Numbers185(unsigned e) { return &g_Entry80Numbers185[8 * (e - 1)]; }
-uint8_t* Numbers161(unsigned e) { return &g_Entry32Numbers161[4 * (e - 1)]; }
-uint8_t* Text9284(unsigned e) { return &g_Entry48Texts9284[15 * (e - 1)]; }
-uint8_t* Entry15(unsigned e) { return &g_Entry15Records[300 * e]; }
-uint8_t* Table180(unsigned e) { return &g_Entry15Table180[180 * e]; }
+uint8_t* Record126(unsigned p) {
+    return &g_PortRecords126[126 * (p - 1)];
+}
+uint8_t* Record144(unsigned p) {
+    return &g_PortRecords144[144 * (p - 1)];
+}
+uint8_t* Numbers185(unsigned e) {
+    return &g_Entry80Numbers185[8 * (e - 1)];
+}
+uint8_t* Numbers161(unsigned e) {
+    return &g_Entry32Numbers161[4 * (e - 1)];
+}
+uint8_t* Text9284(unsigned e) {
+    return &g_Entry48Texts9284[15 * (e - 1)];
+}
+uint8_t* Entry15(unsigned e) {
+    return &g_Entry15Records[300 * e];
+}
+uint8_t* Table180(unsigned e) {
+    return &g_Entry15Table180[180 * e];
+}
 
 bool AllBytes(const uint8_t* p, unsigned n, uint8_t v) {
     for (unsigned i = 0; i < n; ++i) {
@@ -36,7 +50,8 @@ TEST_F(HandlerTest, PortListTakesTenPositions) {
         {"*3051562011096#", "305=156,201,10-96P"},
     });
     EXPECT_EQ(Record126(1)[15], 45);
-    for (unsigned p : {56u, 105u, 108u, 57u}) EXPECT_EQ(Record126(p)[22], 96) << p;  // 157-160 inside the range
+    for (unsigned p : {56u, 105u, 108u, 57u})
+        EXPECT_EQ(Record126(p)[22], 96) << p;  // 157-160 inside the range
     EXPECT_EQ(Record126(58)[22], 0);
     std::memset(Record126(1) + 13, 7, 10);
     Record126(1)[12] = 0x55;
@@ -88,7 +103,8 @@ TEST_F(HandlerTest, PortNibbleMatricesByItemOrAll) {
 
     // A range visits every terminal, 157-160 and the 3dd ports included.
     ExpectLines({{"*3111563020004#", "311=156,302,00-04P"}});
-    for (unsigned p : {56u, 57u, 104u, 105u, 108u, 129u, 130u}) EXPECT_TRUE(AllBytes(Record144(p) + 24, 24, 0x44)) << p;
+    for (unsigned p : {56u, 57u, 104u, 105u, 108u, 129u, 130u})
+        EXPECT_TRUE(AllBytes(Record144(p) + 24, 24, 0x44)) << p;
     EXPECT_EQ(Record144(131)[24], 0);
 
     const uint64_t digest = ImageDigest();

@@ -14,9 +14,15 @@ using handler_fixture::WordHookCounter;
 
 namespace {
 
-uint8_t* Record12A(unsigned p) { return &g_PortRecords12A[12 * (p - 1)]; }
-uint8_t* Entry351Number(unsigned e) { return &g_Numbers351[4 * (e - 1)]; }
-uint8_t* Entry351Port(unsigned e) { return &g_Number351Ports[4 * (e - 1)]; }
+uint8_t* Record12A(unsigned p) {
+    return &g_PortRecords12A[12 * (p - 1)];
+}
+uint8_t* Entry351Number(unsigned e) {
+    return &g_Numbers351[4 * (e - 1)];
+}
+uint8_t* Entry351Port(unsigned e) {
+    return &g_Number351Ports[4 * (e - 1)];
+}
 
 // ---- 140 ------------------------------------------------------------------------------------------
 
@@ -35,7 +41,8 @@ TEST_F(HandlerTest, ThreeBitPairTakesOneOrTwoValues) {
     EXPECT_EQ(PortRecord(3)[18] & 7, 6);
     EXPECT_EQ(PortRecord(3)[26] & 7, 2);
     const uint64_t digest = ImageDigest();
-    ExpectLines({{"*140101#7#", "--P"}, {"*140101#37#", "--P"}, {"*140102103#", "--P"}, {"*140379#1#", "--P"}});
+    ExpectLines(
+        {{"*140101#7#", "--P"}, {"*140101#37#", "--P"}, {"*140102103#", "--P"}, {"*140379#1#", "--P"}});
     EXPECT_EQ(ImageDigest(), digest);
 }
 
@@ -88,7 +95,8 @@ TEST_F(HandlerTest, NumberToPortTableKeepsNumbersAndFlagsUnique) {
     EXPECT_EQ(GetDword(Entry351Number(3)), 0u);
 
     // Clear forms: one entry, or all of them with entry 00.
-    ExpectLines({{"*35104000#", "351=04-000,P"}, {"*35104##", "351=04-000,0,c"}, {"*351020000#", "351=02-000,0,P"}});
+    ExpectLines(
+        {{"*35104000#", "351=04-000,P"}, {"*35104##", "351=04-000,0,c"}, {"*351020000#", "351=02-000,0,P"}});
     EXPECT_EQ(GetDword(Entry351Number(2)), 0u);
     EXPECT_EQ(Entry351Port(5)[2], 2);
     ExpectLines({{"*35100000#", "351=00-000,P"}, {"*35105##", "351=05-000,0,c"}});
@@ -145,7 +153,7 @@ TEST_F(HandlerTest, PortValuesClearLeavesARequest) {
     const uint8_t values[4] = {1, 22, 255, 4};
     std::memcpy(&g_PortValues009[4 * 56], values, 4);  // 201 is PortIndex 57
     g_PortMarks009[56] = 7;
-    std::memcpy(&g_PortValues009[4 * 1], values, 4);   // 102
+    std::memcpy(&g_PortValues009[4 * 1], values, 4);  // 102
     EXPECT_EQ(Key("*009201##"), "009=201,-001,022,255,004c");
     EXPECT_EQ(Key("*009201#00#"), "009=201,-00P");
     EXPECT_EQ(g_ProgrammingContext.EntryResult, 5);
@@ -226,7 +234,10 @@ TEST_F(HandlerTest, FifteenItemBitsOf642) {
     EXPECT_EQ(PortRecord(1)[6], 0xFF);
     EXPECT_EQ(PortRecord(108)[5] & 0x02, 0x02);
     EXPECT_EQ(PortRecord(57)[5] & 0x02, 0x02);
-    ExpectLines({{"*642101#00#", "--P"}, {"*642101#161#", "--P"}, {"*642301#011#", "--P"}, {"*642101102#01#", "--P"}});
+    ExpectLines({{"*642101#00#", "--P"},
+                 {"*642101#161#", "--P"},
+                 {"*642301#011#", "--P"},
+                 {"*642101102#01#", "--P"}});
 }
 
 TEST_F(HandlerTest, EntryBitsOf366And180ReadAsAWhole) {

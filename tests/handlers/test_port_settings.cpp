@@ -11,10 +11,18 @@ using handler_fixture::HandlerTest;
 
 namespace {
 
-uint8_t* Port104(unsigned n) { return &g_Port104Records[8 * (n - 1)]; }
-uint8_t& Mark(unsigned n) { return g_Port104Marks[8 * (n - 1)]; }
-uint8_t* Port3dd(unsigned n) { return &g_Port3ddRecords[20 * (n - 1)]; }
-TerminalWork& WorkOf3dd(unsigned n) { return g_TerminalWork[128 + n - 1]; }
+uint8_t* Port104(unsigned n) {
+    return &g_Port104Records[8 * (n - 1)];
+}
+uint8_t& Mark(unsigned n) {
+    return g_Port104Marks[8 * (n - 1)];
+}
+uint8_t* Port3dd(unsigned n) {
+    return &g_Port3ddRecords[20 * (n - 1)];
+}
+TerminalWork& WorkOf3dd(unsigned n) {
+    return g_TerminalWork[128 + n - 1];
+}
 
 void UsePort(unsigned n, uint8_t byte0, uint8_t byte1) {
     Mark(n) = 0;
@@ -57,7 +65,7 @@ TEST_F(HandlerTest, Port104EntriesOutsideTheirRangesAreRefused) {
         {"*9500101#32#", "--P"},
         {"*950010310105#", "--P"},  // backwards
         {"*950010115705#", "--P"},
-        {"*9500101103#", "--P"},    // a READ of the range form
+        {"*9500101103#", "--P"},  // a READ of the range form
         {"*9500157##", "--P"},
         {"*9501101#8#", "--P"},
         {"*9501101103#", "--P"},
@@ -144,9 +152,10 @@ TEST_F(HandlerTest, PortBlockFieldsWriteWholeBlocks) {
 
         const uint64_t digest = ImageDigest();
         const std::string tooHigh = std::to_string(c.highest + 1);
-        const std::string refused[] = {"102#1#",   "157#1#",   "249#1#", "248#1#",
-                                       "000#1#",   "1051011#", "1011021#", "101#0#",
-                                       "101#" + tooHigh + "#", "102##", "101105#"};
+        const std::string refused[] = {"102#1#",   "157#1#", "249#1#",
+                                       "248#1#",   "000#1#", "1051011#",
+                                       "1011021#", "101#0#", "101#" + tooHigh + "#",
+                                       "102##",    "101105#"};
         for (const std::string& bad : refused) {
             EXPECT_EQ(Key("*" + code + bad), "--P") << code << bad;
         }
@@ -191,7 +200,9 @@ TEST_F(HandlerTest, PortIdentifierIsTakenFromItsPreviousHolder) {
 
     // A number without its set bit is not held; "0" clears the port's own number.
     Port3dd(5)[0] = 0x01;
-    ExpectLines({{"*9521303000000001#", "9521=303-000000001P"}, {"*95213020#", "9521=302-0P"}, {"*9521302#", "9521=302-c"}});
+    ExpectLines({{"*9521303000000001#", "9521=303-000000001P"},
+                 {"*95213020#", "9521=302-0P"},
+                 {"*9521302#", "9521=302-c"}});
     EXPECT_EQ(Port3dd(5)[0], 0x01);
     EXPECT_EQ(Port3dd(2)[13] & 0x80, 0);
     EXPECT_EQ(WorkOf3dd(2).PortState[0], 0xFF);
@@ -216,7 +227,8 @@ TEST_F(HandlerTest, PortDialNumberIsTakenFromTheFirstOtherHolder) {
     Port3dd(2)[5] = 0x30;
     Port3dd(3)[4] = 0x12;
     Port3dd(3)[5] = 0x30;
-    ExpectLines({{"*9522302#", "9522=302-123c"}, {"*9522301123#", "9522=301-123P"}, {"*9522301#", "9522=301-123c"}});
+    ExpectLines(
+        {{"*9522302#", "9522=302-123c"}, {"*9522301123#", "9522=301-123P"}, {"*9522301#", "9522=301-123c"}});
     EXPECT_EQ(Port3dd(2)[4] | Port3dd(2)[5], 0);
     EXPECT_EQ(WorkOf3dd(2).PortState[0], 0xFF);
     EXPECT_EQ(Port3dd(3)[4], 0x12);  // the search ended at the first holder
@@ -234,7 +246,8 @@ TEST_F(HandlerTest, PortDialNumberIsTakenFromTheFirstOtherHolder) {
     EXPECT_EQ(WorkOf3dd(4).PortState[1], 0xFF);
 
     const uint64_t digest = ImageDigest();
-    ExpectLines({{"*9522301012#", "--P"}, {"*952230100#", "--P"}, {"*9522101123#", "--P"}, {"*9522379123#", "--P"}});
+    ExpectLines(
+        {{"*9522301012#", "--P"}, {"*952230100#", "--P"}, {"*9522101123#", "--P"}, {"*9522379123#", "--P"}});
     EXPECT_EQ(ImageDigest(), digest);
 }
 
@@ -321,7 +334,7 @@ TEST_F(HandlerTest, PortShortNumbersStoreFourDigits) {
         {"*9519157#12#", "--P"},
         {"*9523101#12#", "--P"},
         {"*9523301#12345", "9523=301,-1234"},  // a fifth digit is not taken
-        {"*952330130#12#", "--P"},  // a last port of two digits
+        {"*952330130#12#", "--P"},             // a last port of two digits
         {"*9443101#1234#", "--P"},
         {"*9443301#123#", "9443=301,-123"},  // below the minimum: "#" does nothing
         {"*9523301302#", "--P"},

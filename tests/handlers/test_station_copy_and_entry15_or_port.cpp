@@ -200,7 +200,7 @@ TEST_F(HandlerTest, Codes435And436ShareByteZeroOfTheEntityRecord) {
 // ---- 838: the station copy ------------------------------------------------------------------------
 
 class StationCopyTest : public HandlerTest {
-  protected:
+protected:
     static uint8_t* Keys(unsigned port) { return StationKeyRecord(port); }
     static uint8_t* Multima(unsigned port) { return g_MultimaKeys + 256 * (port - 1); }
     static uint8_t& PortByte(unsigned port) { return g_PortRecords12A[12 * (port - 1) + 7]; }

@@ -220,7 +220,8 @@ TEST_F(HandlerTest, PortStateOf012) {
     EXPECT_EQ(Key("*012101#"), "012=101-0c");  // start-up leaves 0xA3 in byte 0
     g_TerminalWork[0].PortState[0] = 0;
     g_TerminalWork[107].PortState[0] = 0;  // record 108: 1dd 60
-    ExpectLines({{"*012101#", "012=101-1c"}, {"*012160#", "012=160-1c"}, {"*012000#", "--P"}, {"*012301#", "--P"}});
+    ExpectLines(
+        {{"*012101#", "012=101-1c"}, {"*012160#", "012=160-1c"}, {"*012000#", "--P"}, {"*012301#", "--P"}});
     g_TerminalWork[0].PortState[2] = 0x40;
     EXPECT_EQ(Key("*012101#"), "012=101-0c");
 }
@@ -256,23 +257,32 @@ struct PortFlagCase {
 };
 
 const PortFlagCase kPortFlagCases[] = {
-    {"636", g_PortRecords, 52, 0, 0},     {"633", g_PortRecords, 52, 0, 1},    {"9207", g_PortRecords, 52, 0, 4},
-    {"672", g_PortRecords, 52, 0, 5},     {"800", g_PortRecords, 52, 0, 6},    {"631", g_PortRecords, 52, 1, 0},
-    {"326", g_PortRecords, 52, 2, 7},     {"704", g_PortRecords, 52, 16, 4},   {"500", g_PortRecords, 52, 17, 3},
-    {"116", g_PortRecords, 52, 3, 4},     {"523", g_PortRecords, 52, 17, 6},   {"632", g_PortRecords, 52, 1, 1},
-    {"635", g_PortRecords, 52, 1, 3},     {"702", g_PortRecords, 52, 1, 4},    {"114", g_PortRecords, 52, 1, 7},
-    {"135", g_PortRecords, 52, 3, 5},     {"634", g_PortRecords, 52, 1, 2},    {"840", g_PortRecords, 52, 0, 2},
-    {"735", g_PortRecords12A, 12, 10, 4}, {"9332", g_PortRecords, 52, 0, 7},   {"501", g_PortRecords12B, 12, 0, 0},
-    {"620", g_PortRecords, 52, 16, 7},    {"506", g_PortRecords, 52, 17, 5},   {"414", g_PortRecords4B, 4, 1, 0},
-    {"709", g_PortRecords, 52, 2, 6},     {"807", g_PortRecords, 52, 44, 4},   {"802", g_PortRecords, 52, 45, 4},
-    {"819", g_PortRecords, 52, 45, 3},    {"9143", g_PortRecords, 52, 44, 5},  {"139", g_PortRecords12A, 12, 0, 0},
-    {"127", g_PortRecords12A, 12, 0, 7},  {"128", g_PortRecords12A, 12, 2, 2}, {"526", g_PortRecords, 52, 47, 5},
-    {"715", g_PortRecords, 52, 47, 4},    {"826", g_PortRecords, 52, 47, 3},   {"520", g_PortRecords12A, 12, 0, 4},
-    {"815", g_PortRecords, 52, 48, 7},    {"9166", g_PortRecords12A, 12, 6, 0}, {"9145", g_PortRecords12A, 12, 6, 1},
-    {"9147", g_PortRecords12A, 12, 6, 4}, {"9148", g_PortRecords12A, 12, 6, 5}, {"9151", g_PortRecords12A, 12, 6, 6},
-    {"9152", g_PortRecords12A, 12, 6, 7}, {"837", g_PortRecords8, 8, 0, 0},    {"716", g_PortRecords4C, 4, 1, 0},
-    {"638", g_PortRecords4C, 4, 1, 2},    {"9156", g_PortRecords4C, 4, 1, 1},  {"877", g_PortRecords4, 4, 2, 4},
-    {"736", g_PortRecords12A, 12, 10, 0}, {"9157", g_PortRecords4C, 4, 2, 0},  {"147", g_PortRecords4C, 4, 2, 4},
+    {"636", g_PortRecords, 52, 0, 0},     {"633", g_PortRecords, 52, 0, 1},
+    {"9207", g_PortRecords, 52, 0, 4},    {"672", g_PortRecords, 52, 0, 5},
+    {"800", g_PortRecords, 52, 0, 6},     {"631", g_PortRecords, 52, 1, 0},
+    {"326", g_PortRecords, 52, 2, 7},     {"704", g_PortRecords, 52, 16, 4},
+    {"500", g_PortRecords, 52, 17, 3},    {"116", g_PortRecords, 52, 3, 4},
+    {"523", g_PortRecords, 52, 17, 6},    {"632", g_PortRecords, 52, 1, 1},
+    {"635", g_PortRecords, 52, 1, 3},     {"702", g_PortRecords, 52, 1, 4},
+    {"114", g_PortRecords, 52, 1, 7},     {"135", g_PortRecords, 52, 3, 5},
+    {"634", g_PortRecords, 52, 1, 2},     {"840", g_PortRecords, 52, 0, 2},
+    {"735", g_PortRecords12A, 12, 10, 4}, {"9332", g_PortRecords, 52, 0, 7},
+    {"501", g_PortRecords12B, 12, 0, 0},  {"620", g_PortRecords, 52, 16, 7},
+    {"506", g_PortRecords, 52, 17, 5},    {"414", g_PortRecords4B, 4, 1, 0},
+    {"709", g_PortRecords, 52, 2, 6},     {"807", g_PortRecords, 52, 44, 4},
+    {"802", g_PortRecords, 52, 45, 4},    {"819", g_PortRecords, 52, 45, 3},
+    {"9143", g_PortRecords, 52, 44, 5},   {"139", g_PortRecords12A, 12, 0, 0},
+    {"127", g_PortRecords12A, 12, 0, 7},  {"128", g_PortRecords12A, 12, 2, 2},
+    {"526", g_PortRecords, 52, 47, 5},    {"715", g_PortRecords, 52, 47, 4},
+    {"826", g_PortRecords, 52, 47, 3},    {"520", g_PortRecords12A, 12, 0, 4},
+    {"815", g_PortRecords, 52, 48, 7},    {"9166", g_PortRecords12A, 12, 6, 0},
+    {"9145", g_PortRecords12A, 12, 6, 1}, {"9147", g_PortRecords12A, 12, 6, 4},
+    {"9148", g_PortRecords12A, 12, 6, 5}, {"9151", g_PortRecords12A, 12, 6, 6},
+    {"9152", g_PortRecords12A, 12, 6, 7}, {"837", g_PortRecords8, 8, 0, 0},
+    {"716", g_PortRecords4C, 4, 1, 0},    {"638", g_PortRecords4C, 4, 1, 2},
+    {"9156", g_PortRecords4C, 4, 1, 1},   {"877", g_PortRecords4, 4, 2, 4},
+    {"736", g_PortRecords12A, 12, 10, 0}, {"9157", g_PortRecords4C, 4, 2, 0},
+    {"147", g_PortRecords4C, 4, 2, 4},
 };
 
 TEST_F(HandlerTest, EveryPortFlagCodeSetsItsOwnBit) {
@@ -338,7 +348,8 @@ TEST_F(HandlerTest, PortFlagRangesFollowTheForm) {
         {"*877149##", "--P"},
     });
     EXPECT_EQ(ImageDigest(), digest);
-    ExpectLines({{"*8771012481#", "877=101,248-1P"}, {"*877148##", "877=148,-1c"}, {"*877248##", "877=248,-1c"}});
+    ExpectLines(
+        {{"*8771012481#", "877=101,248-1P"}, {"*877148##", "877=148,-1c"}, {"*877248##", "877=248,-1c"}});
 }
 
 }  // namespace

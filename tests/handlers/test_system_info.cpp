@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/terminal_ordinals.h"
 #include "engine/card_slots.h"
 #include "engine/image.h"
+#include "engine/terminal_ordinals.h"
 #include "handlers/system_info.h"
 #include "tests/handlers/handler_fixture.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 // The values that only the settings-file import writes start empty in every test.
 class SystemInfoTest : public HookCountingTest {
-  protected:
+protected:
     void SetUp() override {
         HookCountingTest::SetUp();
         ClearImported();

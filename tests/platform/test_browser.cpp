@@ -29,14 +29,13 @@ protected:
         const char* path = std::getenv("PATH");
         m_SavedPath = path != nullptr ? path : "";
     }
-    void TearDown() override {
-        ::setenv("PATH", m_SavedPath.c_str(), 1);
-    }
+    void TearDown() override { ::setenv("PATH", m_SavedPath.c_str(), 1); }
     // A fake opener that writes its arguments, one a line, beside itself; then sleeps, so only a
     // caller that does not wait returns at once.
     void InstallFakeOpener() {
         fs::path opener = m_Folder / "xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+        std::ofstream(opener) << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname "
+                                 "\"$0\")/args.tmp\"\n"
                                  "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\nsleep 3\n";
         fs::permissions(opener, fs::perms::owner_all);
         ::setenv("PATH", m_Folder.c_str(), 1);

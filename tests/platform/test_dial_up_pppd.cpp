@@ -42,7 +42,8 @@ protected:
         fs::create_directories(m_Root / "peers");
         fs::create_directories(m_Root / "run");
         fs::create_directories(m_Root / "net");
-        for (const char* name : {"office", "branch", ".hidden"}) std::ofstream(m_Root / "peers" / name) << "\n";
+        for (const char* name : {"office", "branch", ".hidden"})
+            std::ofstream(m_Root / "peers" / name) << "\n";
         fs::create_directories(m_Root / "peers" / "subfolder");
         std::ofstream(m_Root / "pppd") << kFakePppd;
         fs::permissions(m_Root / "pppd", fs::perms::owner_all);
@@ -100,9 +101,10 @@ TEST_F(PppdTest, EntriesAreThePlainFilesOfThePeersFolderInNameOrder) {
 }
 
 TEST_F(PppdTest, ConnectionFollowsTheLogAndTheAddressesAreKept) {
-    Scenario("Serial connection established.\nConnect: ppp0 <--> /dev/ttyS0\nPAP authentication succeeded\n"
-             "local  IP address 192.0.2.2\nremote IP address 192.0.2.1\n",
-             0, true);
+    Scenario(
+        "Serial connection established.\nConnect: ppp0 <--> /dev/ttyS0\nPAP authentication succeeded\n"
+        "local  IP address 192.0.2.2\nremote IP address 192.0.2.1\n",
+        0, true);
     PppdDialUp dial(m_Settings);
     Events events;
     Listen(dial, events);
@@ -130,7 +132,7 @@ TEST_F(PppdTest, ConnectionFollowsTheLogAndTheAddressesAreKept) {
     for (const DialStatus& s : events.seen) statuses.push_back(s.Status);
     EXPECT_EQ(statuses, (std::vector<int32_t>{kDialOpenPort, kDialDeviceConnected, kDialAllDevicesConnected,
                                               kDialAuthenticated, kDialConnected, kDialDisconnected}));
-    EXPECT_EQ(events.seen.back().Error, 0);  // our own hang-up is no error
+    EXPECT_EQ(events.seen.back().Error, 0);     // our own hang-up is no error
     EXPECT_TRUE(fs::is_empty(m_Root / "run"));  // the login file is gone
     ASSERT_EQ(dial.EnumConnections(&active), 0);
     EXPECT_TRUE(active.empty());

@@ -49,7 +49,9 @@ inline std::string Exchange(int port, const std::string& request) {
     return answer;
 }
 
-inline std::string StatusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+inline std::string StatusLine(const std::string& answer) {
+    return answer.substr(0, answer.find("\r\n"));
+}
 
 inline std::string BodyOf(const std::string& answer) {
     size_t end = answer.find("\r\n\r\n");

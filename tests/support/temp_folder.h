@@ -16,14 +16,16 @@ namespace testsupport {
 class TempFolder {
 public:
     explicit TempFolder(std::string_view prefix = "mt") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder: " + pattern);
         m_Path = pattern;
     }
     ~TempFolder() {
         std::error_code error;
         // A test may have taken the write permission away.
-        std::filesystem::permissions(m_Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+        std::filesystem::permissions(m_Path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
         std::filesystem::remove_all(m_Path, error);
     }
     TempFolder(const TempFolder&) = delete;

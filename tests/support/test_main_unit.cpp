@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "net/link/link_cipher.h"
 #include "net/http/tcp_socket.h"
+#include "net/link/link_cipher.h"
 #include "net/web/text_codec.h"
 
 namespace testunit {
@@ -20,7 +20,8 @@ namespace {
 constexpr int kRealLimitMs = 20000;  // no wait of the unit lasts longer
 
 int64_t RealMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -106,9 +107,12 @@ bool HexKey(const std::string& hex, net::LinkKey& key) {
         for (int j = 0; j < 2; ++j) {
             char c = hex[i * 2 + j];
             value <<= 4;
-            if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
-            else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
-            else return false;
+            if (c >= '0' && c <= '9')
+                value |= static_cast<unsigned>(c - '0');
+            else if (c >= 'A' && c <= 'F')
+                value |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return false;
         }
         key[i] = static_cast<uint8_t>(value);
     }
@@ -129,8 +133,12 @@ int FreeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
-LinkTestClock::LinkTestClock() { platform::SetSleeper(this); }
-LinkTestClock::~LinkTestClock() { platform::SetSleeper(nullptr); }
+LinkTestClock::LinkTestClock() {
+    platform::SetSleeper(this);
+}
+LinkTestClock::~LinkTestClock() {
+    platform::SetSleeper(nullptr);
+}
 void LinkTestClock::SleepMs(uint32_t ms) {
     m_Offset += ms;
     m_Slept += ms;
@@ -153,7 +161,8 @@ TestMainUnit::TestMainUnit(UnitConfig config) : m_Config(std::move(config)) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(m_Config.Port));
     if (inet_pton(AF_INET, m_Config.Address.c_str(), &address.sin_addr) != 1 ||
-        ::bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_Listen, 2) != 0) {
+        ::bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_Listen, 2) != 0) {
         ::close(m_Listen);
         m_Listen = -1;
         return;
@@ -164,7 +173,9 @@ TestMainUnit::TestMainUnit(UnitConfig config) : m_Config(std::move(config)) {
     m_Thread = std::thread([this] { Run(); });
 }
 
-TestMainUnit::~TestMainUnit() { Join(); }
+TestMainUnit::~TestMainUnit() {
+    Join();
+}
 
 void TestMainUnit::Join() {
     if (m_Thread.joinable()) m_Thread.join();
@@ -208,11 +219,13 @@ void TestMainUnit::Run() {
         a.Write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
         return a.AwaitClose();
     }
-    std::string xml = "<?xml version=\"1.0\"?>\r\n<root>\r\n<fw_ver>" + config.FwVer + "</fw_ver>\r\n<dev_type>" +
+    std::string xml = "<?xml version=\"1.0\"?>\r\n<root>\r\n<fw_ver>" + config.FwVer +
+                      "</fw_ver>\r\n<dev_type>" +
                       (config.FaultMode == Fault::WrongDeviceType ? std::string("qb/n") : config.DeviceType) +
                       "</dev_type>\r\n";
     if (config.FaultMode != Fault::MissingElement)
-        xml += "<password>" + (config.FaultMode == Fault::WrongPassword ? std::string("9999") : config.Password) +
+        xml += "<password>" +
+               (config.FaultMode == Fault::WrongPassword ? std::string("9999") : config.Password) +
                "</password>\r\n";
     xml += "</root>\r\n";
     if (!config.CheckReply.empty()) xml = config.CheckReply;
@@ -234,9 +247,12 @@ void TestMainUnit::Run() {
         case Fault::NoReason:
         case Fault::WrongDeviceType:
         case Fault::WrongPassword:
-        case Fault::MissingElement: return a.AwaitClose();
-        case Fault::NoConnectionB: return silence(a);
-        default: break;
+        case Fault::MissingElement:
+            return a.AwaitClose();
+        case Fault::NoConnectionB:
+            return silence(a);
+        default:
+            break;
     }
 
     // Connection B, from the unit to the PC.
@@ -266,7 +282,8 @@ void TestMainUnit::Run() {
             if (colon == std::string::npos) return false;
             reply.Headers[header.substr(0, colon)] = header.substr(colon + 2);
         }
-        if (reply.Headers["Accept-Encoding"] != "gzip, deflate" || reply.Headers["Connection"] != "Keep-Alive")
+        if (reply.Headers["Accept-Encoding"] != "gzip, deflate" ||
+            reply.Headers["Connection"] != "Keep-Alive")
             problem("response headers");
         if (reply.Code != 200) return reply.Headers["Content-Length"] == "0";
         size_t length = std::stoul(reply.Headers["Content-Length"]);
@@ -303,7 +320,8 @@ void TestMainUnit::Run() {
     if (ListLines.size() < 3 || ListLines.front() != "<root>" || ListLines.back() != "</root>")
         return problem("file list frame");
     const std::string& type = ListLines[1];
-    if (type != "<UD-TYPE>DOWNLOAD</UD-TYPE>" && type != "<UD-TYPE>UPLOAD</UD-TYPE>") return problem("UD-TYPE");
+    if (type != "<UD-TYPE>DOWNLOAD</UD-TYPE>" && type != "<UD-TYPE>UPLOAD</UD-TYPE>")
+        return problem("UD-TYPE");
     UdType = type.substr(9, type.size() - 19);
     std::vector<std::string> names;
     for (size_t i = 2; i + 1 < ListLines.size(); ++i) {
@@ -311,7 +329,8 @@ void TestMainUnit::Run() {
         size_t close = entry.find('>');
         size_t slash = entry.find('/');
         size_t end = entry.find("</");
-        if (entry[0] != '<' || close == std::string::npos || slash == std::string::npos || end == std::string::npos)
+        if (entry[0] != '<' || close == std::string::npos || slash == std::string::npos ||
+            end == std::string::npos)
             return problem("file list entry " + entry);
         std::string element = entry.substr(1, close - 1);
         std::string name = entry.substr(slash + 1, end - slash - 1);
@@ -351,7 +370,8 @@ void TestMainUnit::Run() {
             return problem("PC request line " + line);
         std::string name = line.substr(5, line.size() - 14);
         Requested.push_back(name);
-        if (headers.count("Host") == 0 || headers.count("Authorization") != 0) problem("first request headers");
+        if (headers.count("Host") == 0 || headers.count("Authorization") != 0)
+            problem("first request headers");
         if (config.FaultMode == Fault::SilentReply) return silence(b);
         if (config.FirstReplyWithBody)
             b.Write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
@@ -377,7 +397,8 @@ void TestMainUnit::Run() {
             return silence(b);
         }
         if (config.FaultMode == Fault::ShortFileBody) {
-            b.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() + 100) + "\r\n\r\n" + body);
+            b.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size() + 100) + "\r\n\r\n" +
+                    body);
             return;  // closes connection B
         }
         b.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);

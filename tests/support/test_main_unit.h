@@ -21,22 +21,22 @@ namespace testunit {
 
 enum class Fault {
     None,
-    Busy404,           // the connection check answered 404
-    NoReason,          // a status line without its reason text
-    WrongDeviceType,   // "qb/n"
-    WrongPassword,     // a password other than the PC's
-    MissingElement,    // connection.xml without "password"
-    NoConnectionB,     // the unit never opens connection B
-    ForeignPeerB,      // connection B comes from another address than connection A
-    Unauthorized,      // receive: 401 to the PC's authorised request
-    WrongCredentials,  // send: the unit's credentials do not match
-    SilentCheckStatus, // no status line after the connection check request
-    SilentCheckBody,   // the check's line-mode body stops before "</root>"
-    SilentRequest,     // no request line on connection B
-    SilentReply,       // no reply to the PC's first file request
-    SilentBody,        // a file body stops half-way
-    ShortCheckBody,    // the check's body shorter than its Content-Length, then silence
-    ShortFileBody,     // a file body shorter than its Content-Length, then connection B closed
+    Busy404,            // the connection check answered 404
+    NoReason,           // a status line without its reason text
+    WrongDeviceType,    // "qb/n"
+    WrongPassword,      // a password other than the PC's
+    MissingElement,     // connection.xml without "password"
+    NoConnectionB,      // the unit never opens connection B
+    ForeignPeerB,       // connection B comes from another address than connection A
+    Unauthorized,       // receive: 401 to the PC's authorised request
+    WrongCredentials,   // send: the unit's credentials do not match
+    SilentCheckStatus,  // no status line after the connection check request
+    SilentCheckBody,    // the check's line-mode body stops before "</root>"
+    SilentRequest,      // no request line on connection B
+    SilentReply,        // no reply to the PC's first file request
+    SilentBody,         // a file body stops half-way
+    ShortCheckBody,     // the check's body shorter than its Content-Length, then silence
+    ShortFileBody,      // a file body shorter than its Content-Length, then connection B closed
 };
 
 struct UnitConfig {
@@ -50,9 +50,9 @@ struct UnitConfig {
     int Port = 0;
     std::string PcAddress = "127.0.0.1";
     Fault FaultMode = Fault::None;
-    bool LineModeCheck = false;       // the check's reply without Content-Length
-    bool FirstReplyWithBody = false;  // 200 with a body to the PC's first file request
-    std::string CheckReply;           // the connection check's body, when not the plain one
+    bool LineModeCheck = false;                // the check's reply without Content-Length
+    bool FirstReplyWithBody = false;           // 200 with a body to the PC's first file request
+    std::string CheckReply;                    // the connection check's body, when not the plain one
     std::map<std::string, std::string> Files;  // what the unit sends in a receive session
     std::function<void()> OnSilence;           // called when the unit falls silent
 };
@@ -73,11 +73,11 @@ public:
 
     // What the unit saw.
     std::string UdType;
-    std::vector<std::string> ListLines;       // the file list's lines, without CR LF
-    std::vector<std::string> FetchOrder;      // names fetched from the PC, in order
+    std::vector<std::string> ListLines;           // the file list's lines, without CR LF
+    std::vector<std::string> FetchOrder;          // names fetched from the PC, in order
     std::map<std::string, std::string> Received;  // name -> the body the PC served
-    std::vector<std::string> Requested;       // names the PC asked the unit for
-    std::vector<std::string> Problems;        // protocol faults of the PC
+    std::vector<std::string> Requested;           // names the PC asked the unit for
+    std::vector<std::string> Problems;            // protocol faults of the PC
     std::string KeyHex;
 
 private:

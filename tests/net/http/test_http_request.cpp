@@ -34,7 +34,7 @@ TEST(HttpParamStore, KeepsTheFirst200PairsAndFindsTheFirstOfAName) {
 
 TEST(HttpRequest, UrlDecode) {
     const std::pair<const char*, std::string> cases[] = {
-        {"a+b%41%2f", "a bA/"}, {"%e3", "\xE3"}, {"%4", "%4"}, {"%", "%"}, {"%zz1", "%zz1"},
+        {"a+b%41%2f", "a bA/"},          {"%e3", "\xE3"},  {"%4", "%4"}, {"%", "%"}, {"%zz1", "%zz1"},
         {"%00x", std::string("\0x", 2)}, {"%252e", "%2e"},  // decoded once only
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(UrlDecode(in), out) << in;
@@ -46,7 +46,8 @@ HttpRequestFramer FeedAll(const std::string& bytes, size_t limit = 2024000, size
     if (step == 0) {
         framer.Feed(bytes.data(), bytes.size());
     } else {
-        for (size_t i = 0; i < bytes.size(); i += step) framer.Feed(bytes.data() + i, std::min(step, bytes.size() - i));
+        for (size_t i = 0; i < bytes.size(); i += step)
+            framer.Feed(bytes.data() + i, std::min(step, bytes.size() - i));
     }
     return framer;
 }
@@ -92,7 +93,7 @@ TEST(HttpRequest, RequestLineAndHeaderLimits) {
         {"POST /x HTTP/1.0\r\nContent-Length: 2024001\r\n\r\n", State::Failed, 400},
         {"POST /x HTTP/1.0\r\nContent-Length: 2024000\r\n\r\n", State::Body, 0},
         {"POST /x HTTP/1.0\r\ncontent-length: 5\r\n\r\n", State::Complete, 0},  // not recognised
-        {"GET /x HTTP/1.0\r\nHost: a\nCookie: b\r\n\r\n", State::Complete, 0},   // a bare LF is a character
+        {"GET /x HTTP/1.0\r\nHost: a\nCookie: b\r\n\r\n", State::Complete, 0},  // a bare LF is a character
     };
     for (const Case& c : cases) {
         HttpRequestFramer framer = FeedAll(c.Bytes);
@@ -127,10 +128,12 @@ protected:
 TEST_F(DocumentRoot, ResolvesOnlyFilesInsideTheRoot) {
     EXPECT_EQ(ResolveUnderRoot(m_Canonical, "/", "hoshu.html"), m_Canonical + "/hoshu.html");
     EXPECT_EQ(ResolveUnderRoot(m_Canonical, "", "hoshu.html"), m_Canonical + "/hoshu.html");
-    EXPECT_EQ(ResolveUnderRoot(m_Canonical, "\\sub\\page.html", "hoshu.html"), m_Canonical + "/sub/page.html");
+    EXPECT_EQ(ResolveUnderRoot(m_Canonical, "\\sub\\page.html", "hoshu.html"),
+              m_Canonical + "/sub/page.html");
     EXPECT_EQ(ResolveUnderRoot(m_Canonical, "/in.html", "hoshu.html"), m_Canonical + "/sub/page.html");
-    for (const std::string& path : std::vector<std::string>{"/../secret.txt", "/sub/../../secret.txt", "/..\\secret.txt", "/out.txt", "/c:x",
-                             "/missing.html", "/sub/..", "/" + std::string(300, 'a')}) {
+    for (const std::string& path :
+         std::vector<std::string>{"/../secret.txt", "/sub/../../secret.txt", "/..\\secret.txt", "/out.txt",
+                                  "/c:x", "/missing.html", "/sub/..", "/" + std::string(300, 'a')}) {
         EXPECT_FALSE(ResolveUnderRoot(m_Canonical, path, "hoshu.html")) << path;
     }
     EXPECT_FALSE(ResolveUnderRoot(m_Canonical, std::string("/hoshu.html\0x", 13), "hoshu.html"));
@@ -145,22 +148,31 @@ TEST(HttpRequest, ScriptPathsPageNamesAndContentTypes) {
     EXPECT_EQ(ScriptPageName("\\user\\a\\b.js"), "ab.js");
     EXPECT_EQ(GeneratedPageKey("/hoshu/01hosyu_01m.html"), "hoshu01hosyu_01m.html");
     const std::pair<const char*, const char*> types[] = {
-        {"a.txt", "text/plain"}, {"a.html", "text/html"}, {"a.htm", "text/html"},
-        {"logo.gif", "image/gif"}, {"a.jpeg", "image/jpeg"}, {"a.bmp", "image/bmp"},
-        {"photo.jpg", "application/octet-stream"}, {"a.css", "application/octet-stream"},
-        {"a.js", "application/octet-stream"}, {"noext", "application/octet-stream"}, {"a.HTML", "application/octet-stream"},
+        {"a.txt", "text/plain"},
+        {"a.html", "text/html"},
+        {"a.htm", "text/html"},
+        {"logo.gif", "image/gif"},
+        {"a.jpeg", "image/jpeg"},
+        {"a.bmp", "image/bmp"},
+        {"photo.jpg", "application/octet-stream"},
+        {"a.css", "application/octet-stream"},
+        {"a.js", "application/octet-stream"},
+        {"noext", "application/octet-stream"},
+        {"a.HTML", "application/octet-stream"},
     };
     for (const auto& [name, type] : types) EXPECT_STREQ(ContentTypeText(ContentTypeCode(name)), type) << name;
 }
 
 TEST(HttpRequest, ResponseHeader) {
     const std::time_t when = 1781524800;  // Mon, 15 Jun 2026 12:00:00 GMT
-    EXPECT_EQ(FormatResponseHeader(404, 0, 0, "EasyHttpServer/1.0", {}, when),
-              "HTTP/1.0 404 Not Found\r\nDate: Mon, 15 Jun 2026 12:00:00 GMT\r\nServer: EasyHttpServer/1.0\r\n"
-              "Cache-Control: no-cache\r\n\r\n");
-    EXPECT_EQ(FormatResponseHeader(200, 3, 12, "S", {"Set-Cookie: a=b"}, when),
-              "HTTP/1.0 200 OK\r\nDate: Mon, 15 Jun 2026 12:00:00 GMT\r\nServer: S\r\nContent-Type: image/gif\r\n"
-              "Content-Length: 12\r\nSet-Cookie: a=b\r\nCache-Control: no-cache\r\n\r\n");
+    EXPECT_EQ(
+        FormatResponseHeader(404, 0, 0, "EasyHttpServer/1.0", {}, when),
+        "HTTP/1.0 404 Not Found\r\nDate: Mon, 15 Jun 2026 12:00:00 GMT\r\nServer: EasyHttpServer/1.0\r\n"
+        "Cache-Control: no-cache\r\n\r\n");
+    EXPECT_EQ(
+        FormatResponseHeader(200, 3, 12, "S", {"Set-Cookie: a=b"}, when),
+        "HTTP/1.0 200 OK\r\nDate: Mon, 15 Jun 2026 12:00:00 GMT\r\nServer: S\r\nContent-Type: image/gif\r\n"
+        "Content-Length: 12\r\nSet-Cookie: a=b\r\nCache-Control: no-cache\r\n\r\n");
     EXPECT_STREQ(StatusText(303), "303 See Other");
     EXPECT_STREQ(StatusText(999), "200 OK");
 }

@@ -4,10 +4,10 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <linux/capability.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -15,9 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <climits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,7 +44,8 @@ struct RecordingWork : HttpDataWork {
     bool LockHeld = false;
     std::string BuildScript(CEasyHttpServer&, const std::string& page, const std::string& row) override {
         std::lock_guard<std::mutex> guard(Mutex);
-        LockHeld = Lock != nullptr && !Lock->try_lock() ? true : (Lock != nullptr ? (Lock->unlock(), true) : false);
+        LockHeld =
+            Lock != nullptr && !Lock->try_lock() ? true : (Lock != nullptr ? (Lock->unlock(), true) : false);
         Scripts.push_back(page + "?" + row);
         if (page.rfind("01hosyu_01m", 0) != 0) return {};
         return "<!--\r\narVals=[ \"" + row + "\"];\r\n//-->";
@@ -52,7 +53,9 @@ struct RecordingWork : HttpDataWork {
     std::string ApplyFormPost(CEasyHttpServer&, const std::string& path, std::string& body) override {
         std::lock_guard<std::mutex> guard(Mutex);
         Posts.push_back(path + "|" + body);
-        return body.find("warn") != std::string::npos ? "短縮番号 0001 の用途が「0」または範囲外に設定されています。" : "";
+        return body.find("warn") != std::string::npos
+                   ? "短縮番号 0001 の用途が「0」または範囲外に設定されています。"
+                   : "";
     }
 };
 
@@ -104,21 +107,22 @@ protected:
         m_Host = "127.0.0.1:" + std::to_string(m_Port);
         m_Cookie = m_Server.CookieName() + "=" + m_Server.Token();
     }
-    void TearDown() override {
-        m_Server.Stop();
+    void TearDown() override { m_Server.Stop(); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(m_Root + "/" + name) << text;
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(m_Root + "/" + name) << text; }
 
     std::string Get(const std::string& target, const std::string& extra = "") {
-        return Exchange(m_Port, "GET " + target + " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n" +
-                                   extra + "\r\n");
+        return Exchange(m_Port, "GET " + target + " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie +
+                                    "\r\n" + extra + "\r\n");
     }
     std::string Post(const std::string& target, const std::string& body,
-                     const std::string& type = "application/x-www-form-urlencoded", const std::string& from = "") {
+                     const std::string& type = "application/x-www-form-urlencoded",
+                     const std::string& from = "") {
         std::string origin = from.empty() ? "Origin: http://" + m_Host + "\r\n" : from;
-        return Exchange(m_Port, "POST " + target + " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie +
-                                   "\r\nContent-Type: " + type + "\r\n" + origin +
-                                   "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        return Exchange(m_Port, "POST " + target + " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " +
+                                    m_Cookie + "\r\nContent-Type: " + type + "\r\n" + origin +
+                                    "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     }
     std::vector<std::string> RootFiles() {
         std::vector<std::string> names;
@@ -147,7 +151,8 @@ TEST_F(HttpServerTest, ServesTheIndexGeneratedPagesScriptsAndStaticFiles) {
     EXPECT_TRUE(HasLine(index, "Cache-Control: no-cache"));
     EXPECT_EQ(BodyOf(index), "<html>index</html>\n");
     // One blank only: an empty target, the index page.
-    EXPECT_EQ(BodyOf(Exchange(m_Port, "GET /x\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n")), BodyOf(index));
+    EXPECT_EQ(BodyOf(Exchange(m_Port, "GET /x\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n")),
+              BodyOf(index));
 
     std::string page = Get("/01hosyu_01m.html");  // the template, line feeds as CR LF
     EXPECT_EQ(StatusLine(page), "HTTP/1.0 200 OK");
@@ -160,7 +165,7 @@ TEST_F(HttpServerTest, ServesTheIndexGeneratedPagesScriptsAndStaticFiles) {
     EXPECT_EQ(BodyOf(script), "<!--\r\narVals=[ \"3\"];\r\n//-->");
     EXPECT_TRUE(m_Work.LockHeld);
     EXPECT_EQ(StatusLine(Get("/02system_01m.js")), "HTTP/1.0 404 Not Found");  // no script for it
-    EXPECT_EQ(BodyOf(Get("/common.js")), "var shared=1;\n");                  // static
+    EXPECT_EQ(BodyOf(Get("/common.js")), "var shared=1;\n");                   // static
     EXPECT_EQ(m_Work.Scripts, (std::vector<std::string>{"01hosyu_01m.js?3", "02system_01m.js?"}));
     EXPECT_EQ(RootFiles().size(), filesBefore);  // no temporary file is left
 
@@ -210,20 +215,25 @@ TEST_F(HttpServerTest, TheTokenSetsTheCookieAndEveryOtherRequestNeedsIt) {
 
     const std::string wrong = m_Server.CookieName() + "=" + std::string(m_Server.Token().size(), '0');
     const std::string refused[] = {
-        "GET / HTTP/1.1\r\nHost: " + m_Host + "\r\n\r\n",                                   // no cookie
-        "GET / HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + wrong + "\r\n\r\n",           // wrong token
-        "GET /?token=x HTTP/1.1\r\nHost: " + m_Host + "\r\n\r\n",                            // wrong token in the URL
-        "GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(m_Port) + "\r\nCookie: " + m_Cookie + "\r\n\r\n",
-        "GET / HTTP/1.1\r\nCookie: " + m_Cookie + "\r\n\r\n",                                // no Host
+        "GET / HTTP/1.1\r\nHost: " + m_Host + "\r\n\r\n",                           // no cookie
+        "GET / HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + wrong + "\r\n\r\n",  // wrong token
+        "GET /?token=x HTTP/1.1\r\nHost: " + m_Host + "\r\n\r\n",                   // wrong token in the URL
+        "GET / HTTP/1.1\r\nHost: evil.example:" + std::to_string(m_Port) + "\r\nCookie: " + m_Cookie +
+            "\r\n\r\n",
+        "GET / HTTP/1.1\r\nCookie: " + m_Cookie + "\r\n\r\n",  // no Host
     };
-    for (const std::string& request : refused) EXPECT_EQ(StatusLine(Exchange(m_Port, request)), "HTTP/1.0 403 Forbidden") << request;
+    for (const std::string& request : refused)
+        EXPECT_EQ(StatusLine(Exchange(m_Port, request)), "HTTP/1.0 403 Forbidden") << request;
 
     // A body must come from the server's own pages.
-    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Origin: http://evil.example\r\n")),
+    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded",
+                              "Origin: http://evil.example\r\n")),
               "HTTP/1.0 403 Forbidden");
-    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Origin: null\r\n")),
-              "HTTP/1.0 403 Forbidden");
-    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Referer: http://evil.example/\r\n")),
+    EXPECT_EQ(
+        StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded", "Origin: null\r\n")),
+        "HTTP/1.0 403 Forbidden");
+    EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded",
+                              "Referer: http://evil.example/\r\n")),
               "HTTP/1.0 403 Forbidden");
     EXPECT_TRUE(m_Work.Posts.empty());
     EXPECT_EQ(StatusLine(Post("/hoshu.html", "h000=1", "application/x-www-form-urlencoded",
@@ -239,9 +249,12 @@ TEST_F(HttpServerTest, BadRequestsAndTraversal) {
         std::string Status;
     };
     const Case cases[] = {
-        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: -5\r\n\r\n", "HTTP/1.0 400 Bad Request"},
-        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: 1x\r\n\r\n", "HTTP/1.0 400 Bad Request"},
-        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: 2024001\r\n\r\n", "HTTP/1.0 400 Bad Request"},
+        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: -5\r\n\r\n",
+         "HTTP/1.0 400 Bad Request"},
+        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: 1x\r\n\r\n",
+         "HTTP/1.0 400 Bad Request"},
+        {"POST /hoshu.html" + head + "Origin: http://" + m_Host + "\r\nContent-Length: 2024001\r\n\r\n",
+         "HTTP/1.0 400 Bad Request"},
         {"GET /" + std::string(1100, 'a') + head + "\r\n", "HTTP/1.0 414 Request-URI Too Long"},
         {"GET /../secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
         {"GET /%2e%2e/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
@@ -254,7 +267,8 @@ TEST_F(HttpServerTest, BadRequestsAndTraversal) {
         {"GET /hoshu" + head + "\r\n", "HTTP/1.0 404 Not Found"},  // a folder
         {"GET /%252e%252e/secret.txt" + head + "\r\n", "HTTP/1.0 404 Not Found"},
     };
-    for (const Case& c : cases) EXPECT_EQ(StatusLine(Exchange(m_Port, c.Request)), c.Status) << c.Request.substr(0, 80);
+    for (const Case& c : cases)
+        EXPECT_EQ(StatusLine(Exchange(m_Port, c.Request)), c.Status) << c.Request.substr(0, 80);
     EXPECT_EQ(Exchange(m_Port, "GARBAGE\r\n\r\n"), "");  // no blank: closed without an answer
     EXPECT_TRUE(m_Work.Posts.empty());
 }
@@ -349,7 +363,8 @@ TEST_F(HttpServerTest, StopEndsEveryConnectionAtOnce) {
     std::vector<int> idle = ConnectMany(m_Port, 64);
     Write("huge.txt", std::string(1 << 20, 'h'));  // ten seconds of pieces and pauses
     int sending = Connect(m_Port);
-    std::string request = "GET /huge.txt HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n";
+    std::string request =
+        "GET /huge.txt HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n";
     ::send(sending, request.data(), request.size(), MSG_NOSIGNAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto start = Clock::now();
@@ -366,7 +381,8 @@ TEST_F(HttpServerTest, StopEndsEveryConnectionAtOnce) {
 TEST_F(HttpServerTest, AWorkerWaitingForTheLockGivesUpWhenTheServerStops) {
     std::unique_lock<std::recursive_timed_mutex> held(m_Lock);  // the dialog at work on the image
     int fd = Connect(m_Port);
-    std::string request = "GET /01hosyu_01m.js HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n";
+    std::string request =
+        "GET /01hosyu_01m.js HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Cookie + "\r\n\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     auto start = Clock::now();
@@ -383,7 +399,8 @@ TEST(HttpServer, ConfigurationTableAndTemporaryNames) {
     EXPECT_EQ(server.Config().Port, 80);
     EXPECT_EQ(server.Config().MaxRequestBody, 2024000);
     EXPECT_EQ(server.Config().ServerName, "EasyHttpServer/1.0");
-    for (int i = 0; i < 300; ++i) EXPECT_EQ(server.AddGeneratedPage("p" + std::to_string(i) + ".html", "t"), i + 1);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(server.AddGeneratedPage("p" + std::to_string(i) + ".html", "t"), i + 1);
     EXPECT_EQ(server.AddGeneratedPage("extra.html", "t"), 300);
     std::string target;
     EXPECT_EQ(server.FindGeneratedPage("/p7.html", &target), 1);

@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "net/link/link_cipher.h"
 #include "net/http/tcp_socket.h"
+#include "net/link/link_cipher.h"
 #include "platform/clock.h"
 #include "platform/ui_services.h"
 #include "tests/support/test_main_unit.h"

@@ -11,8 +11,8 @@
 #include "net/link/link_session.h"
 #include "net/web/text_codec.h"
 #include "platform/atomic_file.h"
-#include "tests/support/test_main_unit.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_main_unit.h"
 
 namespace net {
 namespace {
@@ -38,9 +38,7 @@ protected:
         };
         m_Saved = SetLinkFiles(std::move(hooks));
     }
-    void TearDown() override {
-        SetLinkFiles(std::move(m_Saved));
-    }
+    void TearDown() override { SetLinkFiles(std::move(m_Saved)); }
 
     // Runs ServiceProcess against a unit that sends `requests` (enciphered) up front.
     Exchange Run(const std::string& requests, int phase = 3,
@@ -133,30 +131,57 @@ TEST_F(LinkServer, CredentialsAndNames) {
         int Result;
         std::vector<std::string> Statuses;
     } cases[] = {
-        {"credentials first: no 401", Get("/dset-000.txt", Basic("7350")) + Get("/dset-000.txt"), 1, {"200 OK"}},
-        {"lower-case scheme", Get("/dset-000.txt") + Get("/dset-000.txt", "basic " + CTextCodec::EncodeBase64("7350")),
-         1, {"401 Unauthorized", "200 OK"}},
-        {"colon then password", Get("/dset-000.txt") + Get("/dset-000.txt", Basic(":7350")), 1,
+        {"credentials first: no 401",
+         Get("/dset-000.txt", Basic("7350")) + Get("/dset-000.txt"),
+         1,
+         {"200 OK"}},
+        {"lower-case scheme",
+         Get("/dset-000.txt") + Get("/dset-000.txt", "basic " + CTextCodec::EncodeBase64("7350")),
+         1,
          {"401 Unauthorized", "200 OK"}},
-        {"user name and password", Get("/dset-000.txt") + Get("/dset-000.txt", Basic("user:7350")), 0,
+        {"colon then password",
+         Get("/dset-000.txt") + Get("/dset-000.txt", Basic(":7350")),
+         1,
+         {"401 Unauthorized", "200 OK"}},
+        {"user name and password",
+         Get("/dset-000.txt") + Get("/dset-000.txt", Basic("user:7350")),
+         0,
          {"401 Unauthorized", "401 Unauthorized"}},
-        {"no scheme word", Get("/dset-000.txt") + Get("/dset-000.txt", CTextCodec::EncodeBase64("7350")), 0,
+        {"no scheme word",
+         Get("/dset-000.txt") + Get("/dset-000.txt", CTextCodec::EncodeBase64("7350")),
+         0,
          {"401 Unauthorized", "401 Unauthorized"}},
-        {"query dropped", Get("/dset-000.txt?x=1") + Get("/dset-000.txt?x=1", Basic("7350")), 1,
+        {"query dropped",
+         Get("/dset-000.txt?x=1") + Get("/dset-000.txt?x=1", Basic("7350")),
+         1,
          {"401 Unauthorized", "200 OK"}},
-        {"upper-case name", Get("/DSET-000.TXT") + Get("/DSET-000.TXT", Basic("7350")), 1,
+        {"upper-case name",
+         Get("/DSET-000.TXT") + Get("/DSET-000.TXT", Basic("7350")),
+         1,
          {"401 Unauthorized", "200 OK"}},
-        {"no leading slash", Get("dset-000.txt") + Get("dset-000.txt", Basic("7350")), 0,
+        {"no leading slash",
+         Get("dset-000.txt") + Get("dset-000.txt", Basic("7350")),
+         0,
          {"401 Unauthorized", "404 Not Found"}},
-        {"POST", Get("/file_list.xml") + Get("/file_list.xml", Basic("7350"), "POST"), 0,
+        {"POST",
+         Get("/file_list.xml") + Get("/file_list.xml", Basic("7350"), "POST"),
+         0,
          {"401 Unauthorized", "501 Not Implemented"}},
-        {"listed but not built", Get("/dset-100.txt") + Get("/dset-100.txt", Basic("7350")), 0,
+        {"listed but not built",
+         Get("/dset-100.txt") + Get("/dset-100.txt", Basic("7350")),
+         0,
          {"401 Unauthorized", "404 Not Found"}},
-        {"not in this session's list", Get("/dset-500.txt") + Get("/dset-500.txt", Basic("7350")), 0,
+        {"not in this session's list",
+         Get("/dset-500.txt") + Get("/dset-500.txt", Basic("7350")),
+         0,
          {"401 Unauthorized", "404 Not Found"}},
-        {"a path", Get("/../dset-000.txt") + Get("/../dset-000.txt", Basic("7350")), 0,
+        {"a path",
+         Get("/../dset-000.txt") + Get("/../dset-000.txt", Basic("7350")),
+         0,
          {"401 Unauthorized", "404 Not Found"}},
-        {"bad length", Get("/dset-000.txt") + "GET /dset-000.txt HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 0,
+        {"bad length",
+         Get("/dset-000.txt") + "GET /dset-000.txt HTTP/1.1\r\nContent-Length: -1\r\n\r\n",
+         0,
          {"401 Unauthorized"}},
     };
     for (const Case& c : cases) {

@@ -8,8 +8,8 @@
 #include "net/link/link_session.h"
 #include "net/web/text_codec.h"
 #include "platform/atomic_file.h"
-#include "tests/support/test_main_unit.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_main_unit.h"
 
 namespace net {
 namespace {
@@ -116,8 +116,9 @@ TEST(LinkSession, HeaderLinesByPhase) {
         const char* Value;
         int Expected;
         bool Bad;
-    } lengths[] = {{"120", 120, false}, {"0", 0, false}, {"-5", -1, true}, {"12x", -1, true},
-                   {"16777216", 16777216, false}, {"16777217", -1, true}, {"99999999999", -1, true}};
+    } lengths[] = {
+        {"120", 120, false},           {"0", 0, false},        {"-5", -1, true},         {"12x", -1, true},
+        {"16777216", 16777216, false}, {"16777217", -1, true}, {"99999999999", -1, true}};
     for (const Length& l : lengths) {
         m = CHttpMessage();
         session.ParseHeaderLine(std::string("Content-Length: ") + l.Value);
@@ -144,8 +145,10 @@ TEST(LinkSession, Credentials) {
     struct Case {
         const char* Credentials;
         int Expected;
-    } cases[] = {{"7350", 1}, {":7350", 1}, {"73:50", 1}, {"user:7350", 0}, {"", 0}, {"7351", 0}, {"7350 ", 0}};
-    for (const Case& c : cases) EXPECT_EQ(session.CheckAuthorization(c.Credentials), c.Expected) << c.Credentials;
+    } cases[] = {{"7350", 1}, {":7350", 1}, {"73:50", 1}, {"user:7350", 0},
+                 {"", 0},     {"7351", 0},  {"7350 ", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(session.CheckAuthorization(c.Credentials), c.Expected) << c.Credentials;
     session.m_strUnitPassword.clear();
     EXPECT_EQ(session.CheckAuthorization(""), 0);
 }
@@ -190,8 +193,8 @@ TEST(LinkSession, FileListAndWorkFolder) {
     EXPECT_EQ(session.GetWorkFolder(), pattern);
     session.m_strUnitHost = "unit";
     session.m_strLocalAddress = "10.0.0.2";
-    session.m_TransferList = {"DSET-000.TXT", "not-a-file.txt", "sys-tan.txt", "multima101.txt", "one-touch.txt",
-                              "one-touch.txt"};
+    session.m_TransferList = {"DSET-000.TXT",   "not-a-file.txt", "sys-tan.txt",
+                              "multima101.txt", "one-touch.txt",  "one-touch.txt"};
     ASSERT_EQ(session.WriteFileList(0), 1);
     std::string text;
     ASSERT_TRUE(platform::ReadWholeFile(session.m_szFileListPath, &text));
@@ -203,7 +206,7 @@ TEST(LinkSession, FileListAndWorkFolder) {
               "<ONE-TOUCH>10.0.0.2/one-touch.txt</ONE-TOUCH>\r\n"
               "<ONE-TOUCH>10.0.0.2/one-touch.txt</ONE-TOUCH>\r\n"
               "</root>\r\n");
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat(session.m_szFileListPath.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(session.m_szFileListPath.rfind(std::string(pattern) + "/qBU_N/", 0), 0u);

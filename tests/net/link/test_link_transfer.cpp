@@ -19,8 +19,8 @@
 #include "net/link/link_session.h"
 #include "platform/atomic_file.h"
 #include "tests/support/changed_image.h"
-#include "tests/support/test_main_unit.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_main_unit.h"
 
 namespace net {
 namespace {
@@ -55,12 +55,15 @@ protected:
             m_Built.push_back("group " + std::to_string(group) + " fw " + std::to_string(fw501));
             for (const char* name : g_TransferFileNames) {
                 std::string text = name;
-                if (text.rfind("dset-", 0) != 0 || text[5] != '0' + group || text == "dset-9000.txt") continue;
-                platform::WriteFileAtomically(folder + "/" + text, FixtureBody(text, text == "dset-300-1.txt" ? 3000 : 200));
+                if (text.rfind("dset-", 0) != 0 || text[5] != '0' + group || text == "dset-9000.txt")
+                    continue;
+                platform::WriteFileAtomically(folder + "/" + text,
+                                              FixtureBody(text, text == "dset-300-1.txt" ? 3000 : 200));
             }
             return m_FailGroup == group ? 0 : 1;
         };
-        hooks.WriteMultimaFiles = [this](const std::string& oneTouch, const std::string& multima, int, int fw501) {
+        hooks.WriteMultimaFiles = [this](const std::string& oneTouch, const std::string& multima, int,
+                                         int fw501) {
             m_Built.push_back("multima fw " + std::to_string(fw501));
             platform::WriteFileAtomically(oneTouch, FixtureBody("one-touch.txt", 700));
             std::string folder = multima.substr(0, multima.rfind('/'));
@@ -72,7 +75,8 @@ protected:
             return [names](const std::string& source, const std::string& first, int) {
                 std::string folder = first.substr(0, first.rfind('/'));
                 std::string text = ReadFile(source);
-                for (const std::string& name : names) platform::WriteFileAtomically(folder + "/" + name, name + text);
+                for (const std::string& name : names)
+                    platform::WriteFileAtomically(folder + "/" + name, name + text);
                 return text.empty() ? 0 : 1;
             };
         };
@@ -96,9 +100,7 @@ protected:
         m_SavedHooks = SetLinkFiles(std::move(hooks));
     }
 
-    void TearDown() override {
-        SetLinkFiles(std::move(m_SavedHooks));
-    }
+    void TearDown() override { SetLinkFiles(std::move(m_SavedHooks)); }
 
     std::unique_ptr<testunit::TestMainUnit> StartUnit(testunit::UnitConfig config = {}) {
         config.Password = "7350";
@@ -152,7 +154,7 @@ TEST_F(LinkTransfer, ReceiveUnitDataEndToEnd) {
     EXPECT_EQ(m_XmlModes, std::vector<unsigned>(names.size(), 0600u));  // dset-000.txt holds the password
     for (const std::string& name : names) {
         EXPECT_EQ(ReadFile(m_Work + "/" + name), "converted\n" + config.Files[name]) << name;
-        struct stat info{};
+        struct stat info {};
         ASSERT_EQ(stat((m_Work + "/" + name).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
@@ -216,9 +218,10 @@ TEST_F(LinkTransfer, SendUnitDataEndToEnd) {
     for (const auto& [name, body] : unit->Received) EXPECT_EQ(body, ReadFile(m_Work + "/" + name)) << name;
     EXPECT_EQ(unit->Received.size(), 31u);
     // Group 9 and the key files were built when the unit asked for them, with its firmware flag.
-    EXPECT_EQ(m_Built, (std::vector<std::string>{"group 0 fw 0", "group 1 fw 0", "group 2 fw 0", "group 3 fw 0",
-                                                 "group 4 fw 0", "group 5 fw 0", "group 6 fw 0", "group 7 fw 0",
-                                                 "group 8 fw 0", "group 9 fw 1", "multima fw 1"}));
+    EXPECT_EQ(m_Built,
+              (std::vector<std::string>{"group 0 fw 0", "group 1 fw 0", "group 2 fw 0", "group 3 fw 0",
+                                        "group 4 fw 0", "group 5 fw 0", "group 6 fw 0", "group 7 fw 0",
+                                        "group 8 fw 0", "group 9 fw 1", "multima fw 1"}));
     EXPECT_TRUE(m_Session.m_TransferList.empty());
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_EQ(m_Progress.Values(kPostSetPos).back(), 100);
@@ -278,7 +281,8 @@ TEST_F(LinkTransfer, BlankMaintenancePasswordRefusesBeforeAnythingIsSent) {
 }
 
 TEST_F(LinkTransfer, ConnectionAThatCannotBeOpened) {
-    for (const std::string& host : {std::string("127.0.0.1"), std::string("-127.0.0.1"), std::string(46, '1')}) {
+    for (const std::string& host :
+         {std::string("127.0.0.1"), std::string("-127.0.0.1"), std::string(46, '1')}) {
         m_Boxes.Boxes.clear();
         m_Session.SetPeerAddresses(host, testunit::FreeLoopbackPort(), "", m_PcPort);
         EXPECT_EQ(m_Session.ReceiveUnitData(0), -1) << host;
@@ -290,7 +294,7 @@ TEST_F(LinkTransfer, ConnectionAThatCannotBeOpened) {
 
 struct FailureCase {
     Fault Mode;
-    int Direction;  // 1 receive, 0 send
+    int Direction;    // 1 receive, 0 send
     const char* Box;  // "" for none
 };
 
@@ -332,14 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{Fault::MissingElement, 1, "受信ファイルの読み込みに失敗しました。"},
                       FailureCase{Fault::NoConnectionB, 1, "主装置との接続に失敗しました。"},
                       FailureCase{Fault::ForeignPeerB, 0, "主装置との接続に失敗しました。"},
-                      FailureCase{Fault::Unauthorized, 1, ""},
-                      FailureCase{Fault::WrongCredentials, 0, ""},
+                      FailureCase{Fault::Unauthorized, 1, ""}, FailureCase{Fault::WrongCredentials, 0, ""},
                       FailureCase{Fault::SilentCheckStatus, 1, "主装置との接続がタイムアウトしました。"},
                       FailureCase{Fault::SilentCheckBody, 0, "主装置との接続がタイムアウトしました。"},
                       FailureCase{Fault::SilentRequest, 0, ""},
                       FailureCase{Fault::SilentReply, 1, "主装置との接続がタイムアウトしました。"},
-                      FailureCase{Fault::SilentBody, 1, ""},
-                      FailureCase{Fault::ShortCheckBody, 1, ""},
+                      FailureCase{Fault::SilentBody, 1, ""}, FailureCase{Fault::ShortCheckBody, 1, ""},
                       FailureCase{Fault::ShortFileBody, 1, ""}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
         return "Fault" + std::to_string(static_cast<int>(info.param.Mode)) +

@@ -18,7 +18,7 @@ std::string Fill(const std::string& templ) {
 }
 
 class FormFiller : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { InitDataImage(); }
 };
 
@@ -28,12 +28,14 @@ TEST_F(FormFiller, Templates) {
         {"no tags at all", "no tags at all"},
         {"head<p>text</p>", "head<p>text</p>"},
         // a text field gets the command's value
-        {"<input type=\"text\" name=\"h000\" value=\"x\">", "<input type=\"text\" name=\"h000\"  value=\"7350\">"},
+        {"<input type=\"text\" name=\"h000\" value=\"x\">",
+         "<input type=\"text\" name=\"h000\"  value=\"7350\">"},
         {"<INPUT TYPE=text NAME=h002>", "<INPUT TYPE=text NAME=h002 value=\"1\">"},
         // a radio button is checked only when its value is the setting
         {"<input type=radio name=h002 value=1 >", "<input type=radio name=h002  value=\"1\" checked >"},
         {"<input type=radio name=h000 value=735>", "<input type=radio name=h000  value=\"735\">"},
-        {"<input type=checkbox name=h063 value=\"3\">", "<input type=checkbox name=h063  value=\"3\" checked >"},
+        {"<input type=checkbox name=h063 value=\"3\">",
+         "<input type=checkbox name=h063  value=\"3\" checked >"},
         // options of a select against the select's value
         {"<select name=h063><option value=2>a<option value=3>b</select>",
          "<select name=h063><option  value=\"2\">a<option  value=\"3\" selected >b</select>"},
@@ -44,7 +46,8 @@ TEST_F(FormFiller, Templates) {
         {"<input type=text name=h003_03><input type=radio name=h003_03 value=\"\">",
          "<input type=text name=h003_03 value=\"\"><input type=radio name=h003_03  value=\"\">"},
         // values in attributes are escaped
-        {"<input type=radio name=h002 value='a\"<&'>", "<input type=radio name=h002  value=\"a&quot;&lt;&amp;\">"},
+        {"<input type=radio name=h002 value='a\"<&'>",
+         "<input type=radio name=h002  value=\"a&quot;&lt;&amp;\">"},
         // comments are copied, an unterminated quote or comment ends the output
         {"<!-- <input type=text name=h000> --><b>", "<!-- <input type=text name=h000> --><b>"},
         {"<input type=text name=\"h000", "<input type=text name="},

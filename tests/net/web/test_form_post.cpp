@@ -17,9 +17,11 @@
 
 namespace {
 
-using page_test::Values;
 using page_test::ScriptText;
-std::string Script(const char* page, const char* row = nullptr) { return ScriptText(page, row); }
+using page_test::Values;
+std::string Script(const char* page, const char* row = nullptr) {
+    return ScriptText(page, row);
+}
 
 std::string Read(const char* command) {
     const char* line = RunCommandKeys(kPageReadTerminal, command);
@@ -40,7 +42,7 @@ std::vector<size_t> Changed(const std::string& before, const std::string& after)
 }
 
 class FormPost : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         InitDataImage();
         g_PhoneBookDuplicateCheck = 0;
@@ -55,7 +57,7 @@ TEST_F(FormPost, SingleValueCommands) {
         {"h001_2=5", "*0012#", "001=2-000c"},  // code 001 needs three digits: only the head runs
         {"h001_2=123", "*0012#", "001=2-123c"},
         {"h001_2=", "*0012#", "001=2-000c"},
-        {"h001_2=111&h001_2=122", "*0012#", "001=2-122c"},   // the later pair of a name wins
+        {"h001_2=111&h001_2=122", "*0012#", "001=2-122c"},     // the later pair of a name wins
         {"h013_05s=1&h013_05s1=0", "*01305##", "013=05,-1c"},  // a longer name is another pair
         {"h030_101s_05=12", "*030101#05#", "030=101,,05-12c"},
         {"h001_2=1%32%33", "*0012#", "001=2-123c"},
@@ -87,10 +89,10 @@ TEST_F(FormPost, MultiValueCommandsGatherInDigitOrder) {
 
 TEST_F(FormPost, RefusedValuesChangeNothing) {
     const std::string before = Script("01_01");
-    for (const char* post : {"h001_2=1%2A0", "h001_2=12%23", "h001_2=1*2", "h001_2=12#", "h001_2=1+2", "h001_2=1234",
-                             "h001_2*=123", "h001_2#=123", "h0%301_2=123", "h9241n1=1&h9241n2=0&h9241n3=0&h9241n4=0&h9241n5=%2A",
-                             "h9241n7=1", "h9241n0=1", "x001=1&h001", "h001_2", "h0011234=%2A", "h001_1234=1*",
-                             "h0011234="}) {
+    for (const char* post :
+         {"h001_2=1%2A0", "h001_2=12%23", "h001_2=1*2", "h001_2=12#", "h001_2=1+2", "h001_2=1234",
+          "h001_2*=123", "h001_2#=123", "h0%301_2=123", "h9241n1=1&h9241n2=0&h9241n3=0&h9241n4=0&h9241n5=%2A",
+          "h9241n7=1", "h9241n0=1", "x001=1&h001", "h001_2", "h0011234=%2A", "h001_1234=1*", "h0011234="}) {
         DecodeFormPost(post);
         EXPECT_EQ(Script("01_01"), before) << post;
         EXPECT_EQ(Read("*9241#"), "9241=0,1,0,0,5c") << post;
@@ -102,18 +104,19 @@ TEST_F(FormPost, EveryItemKindChangesExactlyWhatItNames) {
         const char* Page;
         const char* Row;
     };
-    const std::vector<Case> pages = {{"01_02", nullptr}, {"03_08", nullptr}, {"19_01", "101"}, {"18_01", "101"},
-                                     {"16_01", "1"},     {"23_01", nullptr}, {"01_01", nullptr}};
+    const std::vector<Case> pages = {{"01_02", nullptr}, {"03_08", nullptr}, {"19_01", "101"},
+                                     {"18_01", "101"},   {"16_01", "1"},     {"23_01", nullptr},
+                                     {"01_01", nullptr}};
     std::map<std::string, std::string> before;
     for (const Case& p : pages) before[p.Page] = Script(p.Page, p.Row);
 
     DecodeFormPost(
-        "h013_05s=1&"                                             // 01_02
-        "h140_102sn1=1&h140_102sn2=1&"                            // 03_08
-        "i92_101_03n1=x&i92_101_03n2=F&i92_101_03n3=102&"         // 19_01: key 3 of 101 to station 102
-        "i14_101_02_3n1=F,105&"                                   // 18_01
+        "h013_05s=1&"                                      // 01_02
+        "h140_102sn1=1&h140_102sn2=1&"                     // 03_08
+        "i92_101_03n1=x&i92_101_03n2=F&i92_101_03n3=102&"  // 19_01: key 3 of 101 to station 102
+        "i14_101_02_3n1=F,105&"                            // 18_01
         "m070_0007n1=0312345678&m070_0007n2=NAME&m070_0007n3=YOMI&m070_0007n4=1&m070_0007n5=02&m070_0007n6=3&"
-        "m072_126n1=126&m072_126n2=%82%A0&m072_126n3=A");         // 23_01
+        "m072_126n1=126&m072_126n2=%82%A0&m072_126n3=A");  // 23_01
 
     std::map<std::string, std::vector<size_t>> changed;
     for (const Case& p : pages) changed[p.Page] = Changed(before[p.Page], Script(p.Page, p.Row));
@@ -163,7 +166,9 @@ TEST_F(FormPost, TextsAreCutWithoutSplittingACharacter) {
     EXPECT_EQ(CutField(std::string(20, 'a') + "b", 20), std::string(20, 'a'));
     // a twenty-byte name whose last byte is a lone lead byte is stored with nineteen
     const std::string name = std::string(19, 'a') + "%82%A0";
-    DecodeFormPost(("m070_0001n1=1&m070_0001n2=" + name + "&m070_0001n3=&m070_0001n4=1&m070_0001n5=01&m070_0001n6=0").c_str());
+    DecodeFormPost(
+        ("m070_0001n1=1&m070_0001n2=" + name + "&m070_0001n3=&m070_0001n4=1&m070_0001n5=01&m070_0001n6=0")
+            .c_str());
     SpeedDialText record{};
     ASSERT_EQ(ReadSpeedDial(1, record), 1);
     EXPECT_EQ(std::string(record.Name), std::string(19, 'a'));

@@ -60,14 +60,15 @@ protected:
             ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
             char buffer[4096];
             ssize_t n;
-            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<size_t>(n));
+            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+                answer.append(buffer, static_cast<size_t>(n));
         }
         ::close(fd);
         return answer;
     }
     std::string Head(const std::string& method, const std::string& target) {
-        return method + " " + target + " HTTP/1.1\r\nHost: " + m_Host + "\r\nCookie: " + m_Server.CookieName() + "=" +
-               m_Server.Token() + "\r\n";
+        return method + " " + target + " HTTP/1.1\r\nHost: " + m_Host +
+               "\r\nCookie: " + m_Server.CookieName() + "=" + m_Server.Token() + "\r\n";
     }
     std::string Script(const std::string& target) { return Exchange(Head("GET", target) + "\r\n"); }
     std::string Post(const std::string& target, const std::string& body) {

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
-#include <tuple>
-#include <unistd.h>
-#include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/command_catalogue.h"
@@ -34,7 +34,7 @@ std::string Read(const char* command) {
 }
 
 class PageData : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         InitDataImage();
         g_PhoneBookDuplicateCheck = 0;
@@ -57,7 +57,8 @@ TEST_F(PageData, RowPageTakesItsStation) {
 TEST_F(PageData, EmptyPagesAndRefusals) {
     EXPECT_EQ(Build("22_01").Text, "<!--\r\narVals=[];\r\n//-->");
     EXPECT_EQ(Build("22_02", "5").Text, "<!--\r\narVals=[];\r\n//-->");
-    for (const char* page : {"00_01", "28_01", "01_00", "27_11", "0101", ""}) EXPECT_EQ(Build(page).Result, -1) << page;
+    for (const char* page : {"00_01", "28_01", "01_00", "27_11", "0101", ""})
+        EXPECT_EQ(Build(page).Result, -1) << page;
     const Script rowOnPlainPage = Build("01_01", "3");
     EXPECT_EQ(rowOnPlainPage.Result, -1);
     EXPECT_EQ(rowOnPlainPage.Text, "<!--\r\n");
@@ -103,7 +104,8 @@ TEST_F(PageData, ValueIndexesComeFromOneReadPerCommand) {
 TEST_F(PageData, MultiRowPage) {
     const Script row2 = Build("01_04", "2");
     const std::string arrays =
-        "<!--\r\nvar arFormat=[\"h030_\",\"s_00\"];\r\nvar arSeq=[0,1,0];\r\nvar arParam=[113,124,1,36];\r\n\r\narVals=[ \"";
+        "<!--\r\nvar arFormat=[\"h030_\",\"s_00\"];\r\nvar arSeq=[0,1,0];\r\nvar "
+        "arParam=[113,124,1,36];\r\n\r\narVals=[ \"";
     EXPECT_EQ(row2.Text.substr(0, arrays.size()), arrays);
     EXPECT_EQ(row2.Result, kPageDataSize - static_cast<int>(arrays.size()) + 10);
     const auto values = Values(row2.Text);
@@ -118,7 +120,9 @@ TEST_F(PageData, MultiRowPage) {
     }
     // Speed-dial rows: entries 50(r-1) to 50(r-1)+49, six values each.
     const Script dial = Build("16_01", "3");
-    EXPECT_NE(dial.Text.find("var arFormat=[\"m070_0000\",\"n\"];\r\nvar arSeq=[1,0,0];\r\nvar arParam=[100,149,1,6];"), std::string::npos);
+    EXPECT_NE(dial.Text.find(
+                  "var arFormat=[\"m070_0000\",\"n\"];\r\nvar arSeq=[1,0,0];\r\nvar arParam=[100,149,1,6];"),
+              std::string::npos);
     EXPECT_EQ(Values(dial.Text).size(), 300u);
 }
 
@@ -165,7 +169,9 @@ TEST_F(PageData, KeyPages) {
     const auto i92 = Values(Build("19_01", "101").Text);
     ASSERT_EQ(i92.size(), 108u);
     // the label without its closing "c", the kind letter and the digits
-    EXPECT_EQ(i92[0], std::string("\x8A\x4F\x90\xFC" "01") + std::string(9, ' '));
+    EXPECT_EQ(i92[0], std::string("\x8A\x4F\x90\xFC"
+                                  "01") +
+                          std::string(9, ' '));
     EXPECT_EQ(i92[1], "B");
     EXPECT_EQ(i92[2], "01");
     for (size_t k = 0; k < 36; ++k) {
@@ -179,9 +185,16 @@ TEST_F(PageData, KeyPages) {
 
 TEST_F(PageData, ValuesAreEscapedForScriptStrings) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"plain", "plain"}, {"a\"b", "a\\\"b"}, {"a\\b", "a\\\\b"}, {"</script>", "\\x3C/script>"},
-        {"\r\n\t", "\\x0D\\x0A\\x09"}, {"\x83\x5C", "\x83\x5C"}, {"\x83\x5C\"", "\x83\x5C\\\""},
-        {"\x83", "\\x83"}, {"\x83\"", "\\x83\\\""}, {"\xB1\\", "\xB1\\\\"},
+        {"plain", "plain"},
+        {"a\"b", "a\\\"b"},
+        {"a\\b", "a\\\\b"},
+        {"</script>", "\\x3C/script>"},
+        {"\r\n\t", "\\x0D\\x0A\\x09"},
+        {"\x83\x5C", "\x83\x5C"},
+        {"\x83\x5C\"", "\x83\x5C\\\""},
+        {"\x83", "\\x83"},
+        {"\x83\"", "\\x83\\\""},
+        {"\xB1\\", "\xB1\\\\"},
     };
     for (const auto& [raw, escaped] : cases) EXPECT_EQ(EscapeScriptValue(raw), escaped) << raw;
     // through a web item text (page 24_09: h678_%02ds, then m019_1 to m019_8)
@@ -192,9 +205,10 @@ TEST_F(PageData, ValuesAreEscapedForScriptStrings) {
 
 TEST_F(PageData, ReadCommands) {
     const std::vector<std::tuple<const char*, const char*, int>> cases = {
-        {"h001_2", "*0012#", 0}, {"h013_05s", "*01305##", 0}, {"h009_101sn3", "*009101##", 3},
-        {"h030_101s_05", "*030101#05#", 0}, {"h9241n5", "*9241#", 5}, {"h000", "*000#", 0},
-        {"h001_2 x", "*0012#", 0}, {"h", "*#", 0},
+        {"h001_2", "*0012#", 0},         {"h013_05s", "*01305##", 0},
+        {"h009_101sn3", "*009101##", 3}, {"h030_101s_05", "*030101#05#", 0},
+        {"h9241n5", "*9241#", 5},        {"h000", "*000#", 0},
+        {"h001_2 x", "*0012#", 0},       {"h", "*#", 0},
     };
     for (const auto& [name, command, digit] : cases) {
         char out[kMaxItemNameChars];
@@ -208,8 +222,11 @@ TEST_F(PageData, ReadCommands) {
 
 TEST_F(PageData, SplittingReadBacks) {
     const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
-        {"009=101,-000,001,002,003c  ", {"000", "001", "002", "003"}}, {"9241=0,1,0,0,5c", {"0", "1", "0", "0", "5"}},
-        {"001=2-101c", {"101"}}, {"601=01-07,,c", {"07", "", ""}}, {"x=1,2,3,4,5,6,7,8c", {"1", "2", "3", "4", "5", "6"}},
+        {"009=101,-000,001,002,003c  ", {"000", "001", "002", "003"}},
+        {"9241=0,1,0,0,5c", {"0", "1", "0", "0", "5"}},
+        {"001=2-101c", {"101"}},
+        {"601=01-07,,c", {"07", "", ""}},
+        {"x=1,2,3,4,5,6,7,8c", {"1", "2", "3", "4", "5", "6"}},
     };
     for (const auto& [line, values] : cases) {
         PageContext c;
@@ -283,16 +300,19 @@ TEST_F(PageData, EveryPageParsesAsJavaScript) {
             files.push_back(name);
         }
     }
-    std::string convert = "cd '" + dir.string() + "' && for f in *.js; do iconv -f CP932 -t UTF-8 \"$f\" > \"$f.u8\" || exit 1; done";
+    std::string convert = "cd '" + dir.string() +
+                          "' && for f in *.js; do iconv -f CP932 -t UTF-8 \"$f\" > \"$f.u8\" || exit 1; done";
     ASSERT_EQ(std::system(convert.c_str()), 0);
     const std::string checker = (dir / "check.js").string();
-    std::ofstream(checker) << "const fs=require('fs'),vm=require('vm');let bad=0;"
-                              "for(const f of fs.readdirSync(process.argv[2]).filter(n=>n.endsWith('.u8'))){"
-                              "try{new vm.Script(fs.readFileSync(process.argv[2]+'/'+f,'utf8'),{filename:f});}"
-                              "catch(e){console.error(f,e.message);bad++;}}process.exit(bad?1:0);";
+    std::ofstream(checker)
+        << "const fs=require('fs'),vm=require('vm');let bad=0;"
+           "for(const f of fs.readdirSync(process.argv[2]).filter(n=>n.endsWith('.u8'))){"
+           "try{new vm.Script(fs.readFileSync(process.argv[2]+'/'+f,'utf8'),{filename:f});}"
+           "catch(e){console.error(f,e.message);bad++;}}process.exit(bad?1:0);";
     EXPECT_EQ(std::system(("node '" + checker + "' '" + dir.string() + "'").c_str()), 0);
     // and node --check itself on a page of each mode
-    for (const char* file : {"01_01_0.js.u8", "01_04_2.js.u8", "16_01_1.js.u8", "19_01_101.js.u8", "22_01_101.js.u8"}) {
+    for (const char* file :
+         {"01_01_0.js.u8", "01_04_2.js.u8", "16_01_1.js.u8", "19_01_101.js.u8", "22_01_101.js.u8"}) {
         const std::string js = (dir / file).string() + ".js";
         std::filesystem::copy_file(dir / file, js);
         EXPECT_EQ(std::system(("node --check '" + js + "'").c_str()), 0) << file;

@@ -9,11 +9,14 @@ namespace {
 
 std::vector<std::string> Names(const PageItem& item, int row = 0, size_t firstPair = 0) {
     std::vector<std::string> names;
-    ExpandPageItem(item, row, firstPair, [&](const PageItem& i, const int* v, int n) { names.push_back(FormatItemName(i, v, n)); });
+    ExpandPageItem(item, row, firstPair,
+                   [&](const PageItem& i, const int* v, int n) { names.push_back(FormatItemName(i, v, n)); });
     return names;
 }
 
-const PageItem& Item(const char* page, int k) { return *g_PageItemLists[FindPageList(page)][k]; }
+const PageItem& Item(const char* page, int k) {
+    return *g_PageItemLists[FindPageList(page)][k];
+}
 
 TEST(PageTables, EveryListBuildsAndEndsWithNull) {
     int items = 0;
@@ -31,9 +34,9 @@ TEST(PageTables, EveryListBuildsAndEndsWithNull) {
 
 TEST(PageTables, PageIdsAndCategories) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"01_01", 0}, {"01hosyu_01m", 0}, {"01_11", 10}, {"02_01", 11}, {"17_01", 0}, {"20_03", 2},
-        {"27_10", 188}, {"27_11", -1}, {"00_01", -1}, {"28_01", -1}, {"01_00", -1}, {"0101", -1}, {"", -1},
-        {"16_01", 148}, {"23_04", 156},
+        {"01_01", 0},  {"01hosyu_01m", 0}, {"01_11", 10}, {"02_01", 11},  {"17_01", 0},
+        {"20_03", 2},  {"27_10", 188},     {"27_11", -1}, {"00_01", -1},  {"28_01", -1},
+        {"01_00", -1}, {"0101", -1},       {"", -1},      {"16_01", 148}, {"23_04", 156},
     };
     for (const auto& [id, index] : cases) EXPECT_EQ(FindPageList(id), index) << id;
 }
@@ -48,8 +51,8 @@ TEST(PageTables, StationValuesInTheirOrder) {
     EXPECT_EQ(names[48], "h009_113sn1");
     EXPECT_EQ(names[191], "h009_148sn4");
     const auto h003 = Names(Item("01_01", 3));
-    EXPECT_EQ(h003, (std::vector<std::string>{"h003_00", "h003_03", "h003_07", "h003_11", "h003_12", "h003_13",
-                                              "h003_14", "h003_15", "h003_16"}));
+    EXPECT_EQ(h003, (std::vector<std::string>{"h003_00", "h003_03", "h003_07", "h003_11", "h003_12",
+                                              "h003_13", "h003_14", "h003_15", "h003_16"}));
     EXPECT_EQ(Names(Item("01_01", 0)), std::vector<std::string>{"h000"});
 }
 

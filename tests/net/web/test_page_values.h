@@ -40,8 +40,10 @@ inline std::vector<std::string> Values(const std::string& script) {
         } else if (script[p] == '"') {
             values.push_back(value);
             value.clear();
-            if (script.compare(p, 3, "\",\"") == 0) p += 2;
-            else break;
+            if (script.compare(p, 3, "\",\"") == 0)
+                p += 2;
+            else
+                break;
         } else {
             value += script[p];
         }
