@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build and the tests need, only those that are missing.
 # With "--bench", also what the benchmark scripts compare against.
 set -euo pipefail
-packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+packages=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
     libxml2-dev libxml2-utils libssl-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic poppler-utils
     nodejs chromium libgl-dev ppp xvfb xauth xdotool openbox)
 if [ "${1:-}" = "--bench" ]; then packages+=(nginx apache2-utils); fi
