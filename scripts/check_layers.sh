@@ -23,7 +23,7 @@ for layer in "${!allowed[@]}"; do
     while IFS= read -r hit; do
         file=${hit%%:*}
         # The folder an include names: net's includes name their part of net.
-        target=$(sed -E 's/.*#include "((net\/[a-z]+)|[a-z]+)\/.*/\1/' <<<"$hit")
+        [[ $hit =~ \#include\ \"((net/[a-z]+)|[a-z]+)/ ]] && target=${BASH_REMATCH[1]}
         case " ${allowed[$layer]} " in
             *" $target "*) ;;
             *) echo "$layer may not include $target: $hit"; status=1 ;;
