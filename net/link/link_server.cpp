@@ -69,11 +69,6 @@ std::string_view TrimBlanks(std::string_view text) {
     return platform::Trim(text, " ");
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 void PumpAndWait(int times, uint32_t ms) {
     for (int i = 0; i < times; ++i) {
         platform::PumpEvents();
@@ -278,7 +273,7 @@ int CLinkSession::ServiceProcess(int /*direction*/) {
     if (m_nMethod != 1) return Refuse(501);
     if (m_strTarget.empty()) return Refuse(404);
 
-    std::string name = Lower(m_strTarget.substr(1));
+    std::string name = LowerFileName(m_strTarget.substr(1));
     std::string path;
     if (name == kFileListName) {
         path = m_szFileListPath;

@@ -18,6 +18,7 @@
 #include "catalogue/line_buffer.h"
 #include "net/link/link_files.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "platform/ui_services.h"
 
 namespace net {
@@ -55,12 +56,12 @@ const std::array<const char*, 72> g_TransferFileNames = {
     "multima125.txt",  "multima137.txt",
 };
 
-namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+std::string LowerFileName(std::string name) {
+    for (char& c : name) c = platform::ToLowerAscii(c);
+    return name;
 }
+
+namespace {
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -74,7 +75,7 @@ void PostBuildSetPos(int position) {
 }  // namespace
 
 bool IsTransferFileName(const std::string& name) {
-    std::string lower = Lower(name);
+    std::string lower = LowerFileName(name);
     return std::any_of(g_TransferFileNames.begin(), g_TransferFileNames.end(),
                        [&](const char* known) { return lower == known; });
 }
@@ -162,7 +163,7 @@ int CLinkSession::SendSpeedDialData(const SpeedDialSelection& selection) {
 }
 
 void CLinkSession::RemoveFromList(const std::string& name) {
-    auto it = std::find(m_TransferList.begin(), m_TransferList.end(), Lower(name));
+    auto it = std::find(m_TransferList.begin(), m_TransferList.end(), LowerFileName(name));
     if (it != m_TransferList.end()) m_TransferList.erase(it);
 }
 
@@ -229,7 +230,7 @@ int CLinkSession::WriteFileList(int direction) {
     const std::string& address = direction == 1 ? m_strUnitHost : m_strLocalAddress;
     for (const std::string& entry : m_TransferList) {
         if (!IsTransferFileName(entry)) continue;
-        std::string name = Lower(entry);
+        std::string name = LowerFileName(entry);
         std::string element = Upper(name.substr(0, name.size() - 4));
         text += "<" + element + ">" + address + "/" + name + "</" + element + ">\r\n";
     }

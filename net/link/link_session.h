@@ -40,6 +40,8 @@ extern const std::array<const char*, 32> g_UnitSendFiles;
 // Every name the link lists and serves.
 extern const std::array<const char*, 72> g_TransferFileNames;
 bool IsTransferFileName(const std::string& name);
+// A file name as the link compares it: ASCII letters in lower case.
+std::string LowerFileName(std::string name);
 
 // Flags 0-19: the speed-dial blocks of 500 entries; flag 20: the extension phone book.
 using SpeedDialSelection = std::array<int, 21>;
