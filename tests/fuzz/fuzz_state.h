@@ -68,11 +68,11 @@ public:
     Snapshot& operator=(const Snapshot&) = delete;
     // The pages writable again for whatever runs at exit.
     ~Snapshot() {
-        if (!m_pGuard->Active) return;
-        ::sigaction(SIGSEGV, &s_Previous, nullptr);
-        for (uintptr_t page : m_pGuard->Pages)
-            ::mprotect(reinterpret_cast<void*>(page), m_pGuard->PageSize, PROT_READ | PROT_WRITE);
-        s_pGuard = nullptr;
+        if (!m_Guard->Active) return;
+        ::sigaction(SIGSEGV, &m_PreviousHandler, nullptr);
+        for (uintptr_t page : m_Guard->Pages)
+            ::mprotect(reinterpret_cast<void*>(page), m_Guard->PageSize, PROT_READ | PROT_WRITE);
+        m_ActiveGuard = nullptr;
     }
 
     // Starts the program's data as the program does, lets the target set what its inputs start
@@ -145,7 +145,7 @@ public:
 
     // Puts back what differs from the copy and guards the pages again.
     FUZZ_STATE_NO_COVERAGE void Restore() {
-        Guard& g = *m_pGuard;
+        Guard& g = *m_Guard;
         if (!g.Active) StartGuarding();
         for (Value& value : m_Values)
             if (!value.Same()) value.Put();
@@ -165,12 +165,12 @@ public:
         g.DirtyCount = 0;
         BlankLineBuffer();
         BlankICommandLineBuffer();
-        if (m_bVerify) Verify();
+        if (m_Verify) Verify();
     }
 
     // True when every table of the image is as in the copy.
     FUZZ_STATE_NO_COVERAGE bool ImageUnchanged() const {
-        const Guard& g = *m_pGuard;
+        const Guard& g = *m_Guard;
         for (size_t i = 0; i < g.DirtyCount; ++i)
             if (!SamePage(g.DirtyPages[i], m_ImageRanges)) return false;
         return true;
@@ -217,7 +217,7 @@ private:
 
     // Every page that holds bytes of a kept range, in address order.
     void CollectPages() {
-        Guard& g = *m_pGuard;
+        Guard& g = *m_Guard;
         g.PageSize = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
         for (const Range& r : m_Ranges)
             for (uintptr_t p = r.Start & ~(g.PageSize - 1); p < r.Start + r.Size; p += g.PageSize)
@@ -259,7 +259,7 @@ private:
     }
     template <typename F>
     FUZZ_STATE_NO_COVERAGE void ForEachPiece(size_t page, size_t rangeLimit, F&& f) const {
-        const uintptr_t from = m_pGuard->Pages[page], to = from + m_pGuard->PageSize;
+        const uintptr_t from = m_Guard->Pages[page], to = from + m_Guard->PageSize;
         for (size_t i : m_PageRanges[page]) {
             if (i >= rangeLimit) continue;
             const Range& r = m_Ranges[i];
@@ -270,23 +270,23 @@ private:
 
     // Installed at the first restore, so that it runs before the fuzzer's own crash handler.
     void StartGuarding() {
-        Guard& g = *m_pGuard;
+        Guard& g = *m_Guard;
         // Whatever was written before the guard counts as written.
         for (size_t page = 0; page < g.Pages.size(); ++page) {
             g.Dirty[page] = 1;
             g.DirtyPages[g.DirtyCount++] = page;
         }
         g.Active = true;
-        s_pGuard = &g;
+        m_ActiveGuard = &g;
         struct sigaction action {};
         action.sa_sigaction = &Snapshot::OnFault;
         action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&action.sa_mask);
-        ::sigaction(SIGSEGV, &action, &s_Previous);
+        ::sigaction(SIGSEGV, &action, &m_PreviousHandler);
     }
 
     FUZZ_STATE_NO_COVERAGE static void OnFault(int signal, siginfo_t* info, void* context) {
-        Guard* g = s_pGuard;
+        Guard* g = m_ActiveGuard;
         if (g != nullptr && info != nullptr) {
             const uintptr_t page = reinterpret_cast<uintptr_t>(info->si_addr) & ~(g->PageSize - 1);
             const size_t index = g->Find(page);
@@ -303,11 +303,11 @@ private:
             }
         }
         // Not a guarded page: a real crash for the handler that was there before.
-        if ((s_Previous.sa_flags & SA_SIGINFO) != 0 && s_Previous.sa_sigaction != nullptr) {
-            s_Previous.sa_sigaction(signal, info, context);
+        if ((m_PreviousHandler.sa_flags & SA_SIGINFO) != 0 && m_PreviousHandler.sa_sigaction != nullptr) {
+            m_PreviousHandler.sa_sigaction(signal, info, context);
             return;
         }
-        ::signal(SIGSEGV, s_Previous.sa_handler == SIG_IGN ? SIG_DFL : s_Previous.sa_handler);
+        ::signal(SIGSEGV, m_PreviousHandler.sa_handler == SIG_IGN ? SIG_DFL : m_PreviousHandler.sa_handler);
     }
 
     // What the fault handler reads and writes lives on the heap: the snapshot object itself may
@@ -333,12 +333,12 @@ private:
 
     std::vector<Range> m_Ranges;
     size_t m_ImageRanges = 0;
-    const bool m_bVerify = std::getenv("MT_FUZZ_VERIFY_RESTORE") != nullptr;
+    const bool m_Verify = std::getenv("MT_FUZZ_VERIFY_RESTORE") != nullptr;
     std::vector<Value> m_Values;
     std::vector<std::vector<size_t>> m_PageRanges;
-    std::unique_ptr<Guard> m_pGuard = std::make_unique<Guard>();
-    static inline Guard* s_pGuard = nullptr;
-    static inline struct sigaction s_Previous {};
+    std::unique_ptr<Guard> m_Guard = std::make_unique<Guard>();
+    static inline Guard* m_ActiveGuard = nullptr;
+    static inline struct sigaction m_PreviousHandler {};
 };
 
 }  // namespace fuzzstate
