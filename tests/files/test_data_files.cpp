@@ -286,7 +286,7 @@ std::string RunCommand(const std::string& command) {
 // The four files of the factory image against the kept copies (gzip files beside this test);
 // MT_UPDATE_GOLDEN=1 writes them anew.
 TEST_F(DataFilesTest, FactoryImageGivesTheGoldenFiles) {
-    const std::string folder = std::string(MT_SOURCE_DIR) + "/tests/files/golden/";
+    const std::string folder = std::string(MT_GOLDEN_DIR) + "/";
     const struct {
         const char* name;
         std::string bytes;
