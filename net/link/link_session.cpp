@@ -114,31 +114,27 @@ void CLinkSession::DeleteSockets() {
     m_pListenSocket.reset();
 }
 
-int CLinkSession::ReceiveUnitData(int slow) {
-    m_TransferList.assign(g_UnitReceiveFiles.begin(), g_UnitReceiveFiles.end());
+int CLinkSession::TransferListed(int direction, int slow) {
     m_nFileCount = static_cast<int>(m_TransferList.size());
     m_bSlow = slow;
-    int result = RunTransfer(1);
+    const int result = RunTransfer(direction);
     DeleteSockets();
     return result;
+}
+
+int CLinkSession::ReceiveUnitData(int slow) {
+    m_TransferList.assign(g_UnitReceiveFiles.begin(), g_UnitReceiveFiles.end());
+    return TransferListed(1, slow);
 }
 
 int CLinkSession::ReceiveSpeedDialData() {
     m_TransferList = {"naisen.txt", "sys-tan.txt"};
-    m_nFileCount = 2;
-    m_bSlow = 1;
-    int result = RunTransfer(1);
-    DeleteSockets();
-    return result;
+    return TransferListed(1, 1);
 }
 
 int CLinkSession::SendUnitData(int slow) {
     m_TransferList.assign(g_UnitSendFiles.begin(), g_UnitSendFiles.end());
-    m_nFileCount = static_cast<int>(m_TransferList.size());
-    m_bSlow = slow;
-    int result = RunTransfer(0);
-    DeleteSockets();
-    return result;
+    return TransferListed(0, slow);
 }
 
 int CLinkSession::SendSpeedDialData(const SpeedDialSelection& selection) {
@@ -155,11 +151,7 @@ int CLinkSession::SendSpeedDialData(const SpeedDialSelection& selection) {
     }
     if (m_TransferList.empty()) return -1;  // nothing chosen
     m_TransferList.push_back(m_TransferList.back());
-    m_nFileCount = static_cast<int>(m_TransferList.size());
-    m_bSlow = 1;
-    int result = RunTransfer(0);
-    DeleteSockets();
-    return result;
+    return TransferListed(0, 1);
 }
 
 void CLinkSession::RemoveFromList(const std::string& name) {

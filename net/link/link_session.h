@@ -133,6 +133,9 @@ private:
     void DeleteTempFiles();
     void EndSession();
     void DeleteSockets();
+    // Runs the transfer of the files now listed (direction 1 receives, 0 sends), then drops the
+    // sockets; the transfer's result.
+    int TransferListed(int direction, int slow);
     void RemoveFromList(const std::string& name);
     int SendRequest(int kind, CTcpSocket& socket);
     int ReadReply(int seconds);
