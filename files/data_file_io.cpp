@@ -383,8 +383,10 @@ void SaveDataFile(DataFileControls* controls) {
     g_WorkFolderPtr = file.Folder;
     g_RecordFileNamePtr = file.Name;
     BusyScope busy(controls);
-    bool saved = true;
+    bool saved = false;
     if (EndsWithNoCase(file.Name, ".csv")) {
+        // Only the phone books have a CSV form; the settings under such a name are not saved,
+        // and the user is told so.
         if (IsPhoneBook(kind)) {
             saved = ExportRecordFile(kind == kDataFilePhoneBook ? kRecordFileSpeedDial
                                                                 : kRecordFileExtension) == 0;

@@ -563,12 +563,21 @@ TEST_F(DataFileIoTest, FilesWithThePasswordAreTheOwnersOnly) {
     EXPECT_NE(Bytes(m_Dir + "dset-000.txt").find("<h000>\r\n7350\r\n"), std::string::npos);
 }
 
+// Settings and key settings have no CSV form: such a name writes nothing and says the save failed,
+// rather than leaving the user believing the data saved.
 TEST_F(DataFileIoTest, CsvNamesAreWrittenOnlyForPhoneBooks) {
-    Save(kDataFileSettings, "settings.csv");
-    Save(kDataFileKeySettings, "keys.CSV");
-    EXPECT_TRUE(m_Sink.Boxes.empty());
-    EXPECT_TRUE(Folder().empty());
+    for (auto [kind, name] :
+         {std::pair{kDataFileSettings, "settings.csv"}, {kDataFileKeySettings, "keys.CSV"}}) {
+        m_Sink.Boxes.clear();
+        Save(kind, name);
+        ASSERT_EQ(m_Sink.Boxes.size(), 1u) << name;
+        EXPECT_EQ(m_Sink.Boxes[0].Text, kDataFileSaveErrorText);
+        EXPECT_EQ(m_Sink.Boxes[0].Title, kDataFileErrorTitle);
+        EXPECT_TRUE(Folder().empty()) << name;
+    }
+    m_Sink.Boxes.clear();
     Save(kDataFilePhoneBook, "book.CSV");
+    EXPECT_TRUE(m_Sink.Boxes.empty());
     EXPECT_EQ(Folder(), std::vector<std::string>{"book.CSV"});
 }
 
