@@ -53,7 +53,7 @@ protected:
         to.sin_family = AF_INET;
         to.sin_port = htons(static_cast<uint16_t>(m_Server.BoundPort()));
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval limit{5, 0};
+        timeval limit{30, 0};  // a bound for a hang: a loaded machine takes seconds for a script
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         std::string answer;
         if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
