@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the sanitizers, runs every test and a short fuzz run.
-#   --unit   only the sanitizer build and the tests: no set-up, no browser modules, no fuzzing
+#   --unit   only the sanitizer build and the tests: no set-up, no browser modules, no start as
+#            root and as a desktop user, no fuzzing
 #            (the browser test is skipped when its modules are not installed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,9 @@ cmake --build build-test -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-test --output-on-failure -j "$jobs"
 [ "$unit" = 1 ] && exit 0
+
+# The start as the README gives it: as root in a desktop user's checkout, then as that user.
+bash tests/app/start_as_desktop_user.sh
 
 # Fuzz targets: clang with libFuzzer, a bounded run each from its checked-in corpus with its
 # dictionary. The corpus is copied into a scratch folder first, so runs never write into the

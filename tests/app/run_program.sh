@@ -24,32 +24,15 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAILED: $*"
-    echo "--- the program's error output:"
-    cat "$work/stderr" 2>/dev/null || true
-    exit 1
-}
+program_log=$work/stderr
+source "$here/desktop_driver.sh"
 
-openbox >/dev/null 2>&1 &
-wm_pid=$!
+start_window_manager
 
 # The desktop's opener, standing in for the browser: it keeps the address it was given.
 mkdir -p "$work/bin" "$work/base"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" > "%s/url"\n' "$work" > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
-
-# Waits (bounded) until the window that has the focus is titled exactly $1.
-wait_for() {
-    local title=$1 round
-    for round in $(seq 1 200); do
-        [ "$(xdotool getactivewindow getwindowname 2>/dev/null || true)" = "$title" ] && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for '$title'"
-        sleep 0.1
-    done
-    fail "window '$title' did not come up; focused: '$(xdotool getactivewindow getwindowname 2>/dev/null || true)'"
-}
-keys() { sleep 0.3; xdotool key --delay 100 "$@"; }
 
 cd "$work/base"
 # The desktop session's own library keeps a buffer for the process's lifetime.
@@ -98,13 +81,5 @@ wait_for "メニュー選択"
 keys Escape
 wait_for "工事者用メニュー"
 keys Escape
-wait_for "データ設定用プログラム（qB/N）"
-keys Escape
-wait_for "終了確認"
-keys Return                          # はい
-status=0
-for round in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+end_program
 echo "started, previewed the sheet, served its pages and ended with status 0"
