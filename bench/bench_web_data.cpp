@@ -16,20 +16,20 @@ namespace {
 
 // The row a page is requested with: a station, port or number for row pages, none otherwise.
 const char* RowOf(int list) {
-    const std::string_view id = PageListId(list);
-    const PageItem& first = *g_PageItemLists[list][0];
+    const std::string_view id = net::PageListId(list);
+    const net::PageItem& first = *net::g_PageItemLists[list][0];
     if (first.Mode > 0) return nullptr;
     return id.substr(0, 3) == "26_" || id.substr(0, 3) == "22_" ? "1" : "101";
 }
 
 std::vector<std::string> Names(int list) {
     std::vector<std::string> names;
-    const PageItem* const* items = g_PageItemLists[list];
+    const net::PageItem* const* items = net::g_PageItemLists[list];
     const char* row = RowOf(list);
     const int rowNumber = row == nullptr ? 0 : std::atoi(row);
-    for (const PageItem* const* item = items; *item != nullptr; ++item) {
-        ExpandPageItem(**item, rowNumber, 0, [&](const PageItem& i, const int* v, int n) {
-            names.push_back(FormatItemName(i, v, n));
+    for (const net::PageItem* const* item = items; *item != nullptr; ++item) {
+        net::ExpandPageItem(**item, rowNumber, 0, [&](const net::PageItem& i, const int* v, int n) {
+            names.push_back(net::FormatItemName(i, v, n));
         });
         if ((*item)->Mode >= 2) break;
     }
@@ -52,18 +52,18 @@ std::vector<std::string> Values(const std::string& script) {
 
 void BM_EveryPageScript(benchmark::State& state) {
     InitDataImage();
-    std::vector<char> out(kPageDataSize);
+    std::vector<char> out(net::kPageDataSize);
     int64_t bytes = 0;
     for (auto _ : state) {
-        for (int list = 0; list < kPageLists; ++list) {
-            BuildPageScriptData(std::string(PageListId(list)).c_str(), out.data(), kPageDataSize,
-                                RowOf(list));
+        for (int list = 0; list < net::kPageLists; ++list) {
+            net::BuildPageScriptData(std::string(net::PageListId(list)).c_str(), out.data(),
+                                     net::kPageDataSize, RowOf(list));
             bytes += static_cast<int64_t>(std::strlen(out.data()));
         }
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(bytes);
-    state.SetItemsProcessed(state.iterations() * kPageLists);
+    state.SetItemsProcessed(state.iterations() * net::kPageLists);
 }
 BENCHMARK(BM_EveryPageScript)->Unit(benchmark::kMillisecond);
 
@@ -71,21 +71,22 @@ void BM_PostOfTheLargestPage(benchmark::State& state) {
     InitDataImage();
     int largest = 0;
     size_t most = 0;
-    for (int list = 0; list < kPageLists; ++list) {
+    for (int list = 0; list < net::kPageLists; ++list) {
         const size_t n = Names(list).size();
-        if (n > most && g_PageItemLists[list][0]->Template[0] == 'h') {
+        if (n > most && net::g_PageItemLists[list][0]->Template[0] == 'h') {
             most = n;
             largest = list;
         }
     }
-    std::vector<char> out(kPageDataSize);
-    BuildPageScriptData(std::string(PageListId(largest)).c_str(), out.data(), kPageDataSize, RowOf(largest));
+    std::vector<char> out(net::kPageDataSize);
+    net::BuildPageScriptData(std::string(net::PageListId(largest)).c_str(), out.data(), net::kPageDataSize,
+                             RowOf(largest));
     const std::vector<std::string> names = Names(largest);
     const std::vector<std::string> values = Values(out.data());
     std::string body;
     for (size_t k = 0; k < names.size() && k < values.size(); ++k) body += names[k] + "=" + values[k] + "&";
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeFormPost(body.c_str()));
-    state.SetLabel(std::string(PageListId(largest)) + ", " + std::to_string(names.size()) + " items");
+    for (auto _ : state) benchmark::DoNotOptimize(net::DecodeFormPost(body.c_str()));
+    state.SetLabel(std::string(net::PageListId(largest)) + ", " + std::to_string(names.size()) + " items");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
 }
 BENCHMARK(BM_PostOfTheLargestPage)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,6 @@
 #include "catalogue/command_runner.h"
 #include "catalogue/line_buffer.h"
 #include "engine/image.h"
-#include "engine/key_entry.h"
 #include "engine/station_keys.h"
 #include "engine/terminal.h"
 

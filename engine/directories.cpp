@@ -379,9 +379,6 @@ struct IndexList {
     uint16_t* Head;
 };
 
-uint8_t* NameIndexRecord(uint16_t entry) {
-    return RecordAt0(g_NameIndexRecords, kNameIndexRecords, kNameIndexRecordSize, entry);
-}
 bool IsKey(unsigned k) {
     return k >= 1 && k <= kLastKey;
 }
@@ -514,15 +511,6 @@ void UpdateGroupList(uint16_t entry, unsigned key) {
 }
 
 }  // namespace
-
-void ClearSpeedDialNameIndex() {
-    std::memset(g_NameIndexLinks, 0, sizeof g_NameIndexLinks);
-    std::memset(g_NameKindBuckets, 0, sizeof g_NameKindBuckets);
-    std::memset(g_NameSubkindBuckets, 0, sizeof g_NameSubkindBuckets);
-    std::memset(g_NameKindHeads, 0, sizeof g_NameKindHeads);
-    std::memset(g_NameIndexWork, 0, sizeof g_NameIndexWork);
-    std::memset(g_NameGroupLists, 0, sizeof g_NameGroupLists);
-}
 
 void UpdateSpeedDialNameIndex(uint16_t entry) {
     if (entry == kNameIndexRecords) {

@@ -20,8 +20,6 @@ void PlaceInSpeedDialIndex(uint16_t entry, const char* text);
 // ---- Name index of the speed-dial names.
 // 0-9,999 re-links one entry; 10,000 clears the index; above 10,000 does nothing.
 void UpdateSpeedDialNameIndex(uint16_t entry);
-// Zeroes the link, bucket, head and group tables and the work table; the total stays.
-void ClearSpeedDialNameIndex();
 
 // ---- Directories: rows 1-248 the ports, 249-264 the owners 601-616.
 // Row 0 empties the directory; 1-264 re-sort that row; above 264 does nothing.

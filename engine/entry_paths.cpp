@@ -2,6 +2,7 @@
 #include "engine/entry_paths.h"
 
 #include "engine/descriptors.h"
+#include "engine/display_line.h"
 #include "engine/field_codecs.h"
 #include "engine/image.h"
 #include "engine/key_entry.h"

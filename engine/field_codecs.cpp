@@ -1,6 +1,6 @@
 #include "engine/field_codecs.h"
 
-#include "engine/key_entry.h"
+#include "engine/display_line.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "engine/image.h"
 
-#include "engine/directories.h"
-
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------
@@ -894,6 +892,15 @@ void ClearWorkTables() {
     std::memset(g_NumberDirectoryHead, 0, sizeof g_NumberDirectoryHead);
 }
 
+void ClearSpeedDialNameIndex() {
+    std::memset(g_NameIndexLinks, 0, sizeof g_NameIndexLinks);
+    std::memset(g_NameKindBuckets, 0, sizeof g_NameKindBuckets);
+    std::memset(g_NameSubkindBuckets, 0, sizeof g_NameSubkindBuckets);
+    std::memset(g_NameKindHeads, 0, sizeof g_NameKindHeads);
+    std::memset(g_NameIndexWork, 0, sizeof g_NameIndexWork);
+    std::memset(g_NameGroupLists, 0, sizeof g_NameGroupLists);
+}
+
 void ClearWorkAreas(uint8_t) {
     std::memset(g_NameIndexRecords, 0, sizeof g_NameIndexRecords);
     ClearSpeedDialNameIndex();
@@ -951,7 +958,7 @@ uint8_t CopyMainUnitInfo2(uint8_t* buffer) {
     return CopyCountedBytes(buffer, g_MainUnitInfo + 1, g_MainUnitInfo[0], 2);
 }
 
-static uint8_t* NameIndexRecord(uint16_t entry) {
+uint8_t* NameIndexRecord(uint16_t entry) {
     return RecordAt0(g_NameIndexRecords, kNameIndexRecords, kNameIndexRecordSize, entry);
 }
 

@@ -488,6 +488,9 @@ uint8_t* GetAreaStart(unsigned set, unsigned index, uint32_t* size);
 void ClearImageAreas(uint8_t set);
 // Empties the name and number directories (links and heads) and area 167.
 void ClearWorkTables();
+// Zeroes the name index's link, bucket, head and group tables and its work table; the records
+// and the total stay.
+void ClearSpeedDialNameIndex();
 // Clears the name-search index: records, tables and count; byte 52 of every record becomes 1;
 // area 142 is zeroed. The mode is not used.
 void ClearWorkAreas(uint8_t mode);
@@ -516,6 +519,8 @@ uint8_t CopyMainUnitInfo6(uint8_t* buffer);
 uint8_t CopyMainUnitInfo2(uint8_t* buffer);
 // Copies while count and limit are both nonzero; returns the number copied.
 uint8_t CopyCountedBytes(uint8_t* destination, const uint8_t* source, uint8_t count, uint8_t limit);
+// Name-index record `entry` (0-9,999); nullptr past the table.
+uint8_t* NameIndexRecord(uint16_t entry);
 // High nibble of byte 53 of name-index record entry.
 uint8_t GetNameIndexKind(uint16_t entry);
 // True when bytes 0, 12 and 32 of the record are all zero (and for an entry past the table).

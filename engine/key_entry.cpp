@@ -1,6 +1,7 @@
 #include "engine/key_entry.h"
 
 #include "engine/descriptors.h"
+#include "engine/display_line.h"
 #include "engine/entry_paths.h"
 
 namespace {
@@ -312,16 +313,6 @@ void ShowRejection(TerminalWork* r, uint8_t result) {
     r->EntryState = kStateIdle;
 }
 
-uint8_t CountTrailingDigits(const TerminalWork* r) {
-    uint8_t count = 0;
-    int col = static_cast<int>(r->LineLength < kLineMaxChars ? r->LineLength : kLineMaxChars) - 1;
-    while (col >= 2 && count < kEntryColumns && r->DisplayLine[col] >= '0' && r->DisplayLine[col] <= '9') {
-        ++count;
-        --col;
-    }
-    return count;
-}
-
 uint8_t ChooseEntryState(TerminalWork* r) {
     const CommandDescriptor& d = DescriptorForRecord(r);
     switch (d.EntryType) {
@@ -354,28 +345,6 @@ uint8_t ChooseEntryState(TerminalWork* r) {
     }
 }
 
-void PutLineChar(TerminalWork* r, uint8_t column, char c) {
-    if (column >= kLineMaxChars) return;
-    r->DisplayLine[column] = c;
-    if (column >= kEntryColumns) r->DisplayLine[column + 1] = '\0';
-}
-
-bool AppendLineChar(TerminalWork* r, char c) {
-    if (r->LineLength >= kLineMaxChars) return false;
-    PutLineChar(r, r->LineLength, c);
-    ++r->LineLength;
-    return true;
-}
-
-void BlankLineColumn(TerminalWork* r, uint8_t column) {
-    if (column >= kLineMaxChars) return;
-    r->DisplayLine[column] = column < kEntryColumns ? ' ' : '\0';
-}
-
-void BlankLineFrom(TerminalWork* r, uint8_t column) {
-    for (unsigned c = column; c < kLineStorage; ++c) r->DisplayLine[c] = c < kEntryColumns ? ' ' : '\0';
-}
-
 void ReturnToCode(TerminalWork* r) {
     r->FieldNumber = 0;
     r->LineLength = r->LineLength >= 2 ? r->LineLength - 2 : 0;
@@ -401,13 +370,6 @@ void FinishStore(TerminalWork* r) {
 void EraseDataDigit(TerminalWork* r) {
     if (EraseFieldKey(r) && r->FieldNumber == IndexFieldCount(DescriptorForRecord(r)))
         r->EntryState = kStateIndex;
-}
-
-bool EraseLastColumn(TerminalWork* r) {
-    if (r->LineLength == 0) return false;
-    --r->LineLength;
-    BlankLineColumn(r, r->LineLength);
-    return true;
 }
 
 bool DispatchOrReject(TerminalWork* r, uint8_t (*dispatch)(TerminalWork*)) {

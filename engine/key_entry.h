@@ -37,19 +37,9 @@ uint8_t ClassifyKey();
 
 void StartEntry(TerminalWork* record);
 void ShowRejection(TerminalWork* record, uint8_t result);
-uint8_t CountTrailingDigits(const TerminalWork* record);
 uint8_t ChooseEntryState(TerminalWork* record);
 void IgnoreKey(TerminalWork* record);
 
-// Line writes shared by the key-state handlers and the codecs. Nothing is written past column 47;
-// a character at column 27 or beyond keeps a NUL right behind it.
-void PutLineChar(TerminalWork* record, uint8_t column, char c);
-bool AppendLineChar(TerminalWork* record, char c);
-void BlankLineColumn(TerminalWork* record, uint8_t column);
-// Columns from `column` blank up to 26, NUL from 27 on: the line as "*" leaves it.
-void BlankLineFrom(TerminalWork* record, uint8_t column);
-// Drops the character before LineLength; false on an empty line.
-bool EraseLastColumn(TerminalWork* record);
 // Back from the first field into the code digits.
 void ReturnToCode(TerminalWork* record);
 // Runs the SET or READ dispatch; a nonzero result replaces the line by "--P" or "--c" and leaves

@@ -3,6 +3,7 @@
 #include "engine/memory_monitor.h"
 
 #include "engine/descriptors.h"
+#include "engine/display_line.h"
 #include "engine/entry_paths.h"
 #include "engine/field_codecs.h"
 #include "engine/image.h"

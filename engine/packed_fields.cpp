@@ -1,6 +1,6 @@
 #include "engine/packed_fields.h"
 
-#include "engine/key_entry.h"
+#include "engine/display_line.h"
 
 void AppendBitFromBytes(TerminalWork* record, uint8_t bit, const uint8_t* bytes) {
     AppendLineChar(record, GetBitInBytes(bit, bytes) ? '1' : '0');

@@ -2,9 +2,9 @@
 
 #include "engine/conversions.h"
 #include "engine/descriptors.h"
+#include "engine/display_line.h"
 #include "engine/field_codecs.h"
 #include "engine/image.h"
-#include "engine/key_entry.h"
 
 uint8_t TerminalToPortIndex(uint8_t n) {
     if (n <= 56) return n;

@@ -1,8 +1,8 @@
 #include "engine/terminal_ordinals.h"
 
 #include "engine/descriptors.h"
+#include "engine/display_line.h"
 #include "engine/field_codecs.h"
-#include "engine/key_entry.h"
 #include "engine/packed_fields.h"
 
 uint8_t g_Code861Table[kCode861Items];

@@ -186,9 +186,9 @@ void ReadPhoneBookDataFile(int kind, const ChosenFile& file, BusyScope& busy) {
     std::optional<std::string> record;
     bool section = false;
     for (size_t pos = 0; pos < bytes.size() && !section;) {
-        const std::string_view line = NextLineNoCr(bytes, pos);
+        const std::string_view line = platform::NextLineNoCr(bytes, pos);
         if (line == "<USER>") {
-            record = std::string(NextLineNoCr(bytes, pos));
+            record = std::string(platform::NextLineNoCr(bytes, pos));
         } else if (line == "<systan>" || line == "<naisen>") {
             section = true;
         }

@@ -1,6 +1,5 @@
 #include "files/data_files.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,8 +9,10 @@
 #include "files/dset_files.h"
 #include "files/transfer_files.h"
 #include "files/user_record.h"
+#include "files/xml_text.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "platform/text.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -61,7 +62,7 @@ void AppendCsvEntries(std::string& out, std::string_view csv, int commaFlag, Lin
     unsigned skipped = 0;
     unsigned count = 0;
     while (pos < csv.size()) {
-        std::string line(NextLineNoCr(csv, pos));
+        std::string line(platform::NextLineNoCr(csv, pos));
         if (skipped < 2) {
             ++skipped;
             continue;
@@ -88,41 +89,6 @@ int Commit(const std::string& path, const std::string& bytes, mode_t mode = 0644
 }
 
 }  // namespace
-
-std::string_view NextLine(std::string_view text, size_t& pos) {
-    const size_t start = std::min(pos, text.size());
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    pos = end < text.size() ? end + 1 : text.size();
-    return text.substr(start, end - start);
-}
-
-std::string_view NextLineNoCr(std::string_view text, size_t& pos) {
-    std::string_view line = NextLine(text, pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
-
-std::string EscapeXmlText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out.append("&amp;");
-                break;
-            case '<':
-                out.append("&lt;");
-                break;
-            case '>':
-                out.append("&gt;");
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
 
 std::string FormatDataFileHead(const std::tm& time) {
     char date[40];  // room for any field values, not only a real date

@@ -24,14 +24,6 @@ enum DataFileKind : int {
 // One .dat2 one-touch line: 27 bytes of item, ",", CR, LF (the last line without ",").
 inline constexpr size_t kDat2ItemBytes = 27;
 
-// The line of `text` that starts at `pos`, without its "\n"; `pos` moves past it.
-std::string_view NextLine(std::string_view text, size_t& pos);
-// The same without a "\r" before the "\n".
-std::string_view NextLineNoCr(std::string_view text, size_t& pos);
-
-// "&", "<" and ">" as "&amp;", "&lt;" and "&gt;"; everything else as it stands.
-std::string EscapeXmlText(std::string_view text);
-
 // The common head, ending with the "</USER>" line.
 std::string FormatDataFileHead(const std::tm& time);
 

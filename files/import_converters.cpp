@@ -6,7 +6,7 @@
 
 #include "catalogue/command_preprocessing.h"
 #include "engine/descriptors.h"
-#include "files/data_files.h"
+#include "platform/text.h"
 
 std::vector<std::string> g_Code84Commands;
 std::vector<std::string> g_Code85Commands;
@@ -307,7 +307,7 @@ static_assert(kSpeedDialHeader.size() == 50 && kExtensionHeader.size() == 37);
 std::string SectionAfter(std::string_view source, std::string_view tag) {
     size_t pos = 0;
     while (pos < source.size()) {
-        if (NextLineNoCr(source, pos) == tag) return std::string(source.substr(pos));
+        if (platform::NextLineNoCr(source, pos) == tag) return std::string(source.substr(pos));
     }
     return {};
 }

@@ -8,8 +8,8 @@
 
 #include "catalogue/key_assignments.h"
 #include "catalogue/line_buffer.h"
-#include "files/data_files.h"
 #include "files/dset_files.h"
+#include "files/xml_text.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/text.h"
@@ -26,11 +26,7 @@ void ForEachEntryLine(std::string_view source, Emit emit) {
     size_t pos = 0;
     unsigned skipped = 0;
     while (pos < source.size()) {
-        size_t end = source.find('\n', pos);
-        const size_t next = end == std::string_view::npos ? source.size() : end + 1;
-        if (end == std::string_view::npos) end = source.size();
-        std::string_view line = source.substr(pos, end - pos);
-        pos = next;
+        const std::string_view line = platform::NextLine(source, pos);
         if (skipped < 2) {
             ++skipped;
             continue;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/descriptors.h"
+#include "engine/display_line.h"
 #include "engine/field_codecs.h"
-#include "engine/key_entry.h"
 #include "engine/packed_fields.h"
 #include "engine/terminal_numbers.h"
 

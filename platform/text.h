@@ -43,6 +43,22 @@ constexpr std::string_view Trim(std::string_view text, std::string_view blanks =
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+// The line of `text` that starts at `pos`, without its "\n"; `pos` moves past it (to the end of
+// the text after the last line).
+constexpr std::string_view NextLine(std::string_view text, size_t& pos) {
+    const size_t start = pos < text.size() ? pos : text.size();
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    pos = end < text.size() ? end + 1 : text.size();
+    return text.substr(start, end - start);
+}
+// The same without a "\r" before the "\n".
+constexpr std::string_view NextLineNoCr(std::string_view text, size_t& pos) {
+    std::string_view line = NextLine(text, pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
 // A NUL-padded text field up to its first NUL (all of it when it has none).
 template <size_t N>
 constexpr std::string_view FieldText(const char (&field)[N]) {

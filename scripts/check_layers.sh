@@ -3,7 +3,7 @@
 # those before it:
 #   platform <- engine <- handlers <- catalogue <- files <- net <- app
 # and inside net: net/http uses platform alone; net/web uses catalogue (and what is below it) and
-# net/http; net/link uses files (and below), net/http and net/web.
+# net/http; net/link uses files (and below) and net/http.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A allowed=(
@@ -14,7 +14,7 @@ declare -A allowed=(
     [files]="platform engine handlers catalogue files"
     [net/http]="platform net/http"
     [net/web]="platform engine handlers catalogue net/http net/web"
-    [net/link]="platform engine handlers catalogue files net/http net/web net/link"
+    [net/link]="platform engine handlers catalogue files net/http net/link"
     [app]="platform engine handlers catalogue files net/http net/web net/link app"
 )
 status=0

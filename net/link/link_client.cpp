@@ -10,7 +10,7 @@
 #include "files/xml_reader.h"
 #include "net/link/link_files.h"
 #include "net/link/link_session.h"
-#include "net/web/text_codec.h"
+#include "net/link/text_codec.h"
 #include "platform/clock.h"
 #include "platform/ui_services.h"
 

@@ -10,7 +10,7 @@
 
 #include "net/link/link_files.h"
 #include "net/link/link_session.h"
-#include "net/web/text_codec.h"
+#include "net/link/text_codec.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/text.h"

@@ -13,6 +13,8 @@
 #include "net/web/item_names.h"
 #include "platform/text.h"
 
+namespace net {
+
 namespace {
 
 constexpr size_t kButtonValueChars = 63;
@@ -362,3 +364,5 @@ int FillFormTemplate(std::string_view t, std::ostream& out) {
     }
     return 0;
 }
+
+}  // namespace net

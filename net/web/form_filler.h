@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+
 inline constexpr int kFormFieldValues = 5;
 inline constexpr size_t kFormFieldValueChars = 31;
 
@@ -18,3 +20,5 @@ int FillFormTemplate(std::string_view templateText, std::ostream& output);
 
 // The current values of a field name: the number of values, -1 when the name cannot be read.
 int LookupFormFieldValue(std::string_view name, std::array<std::string, kFormFieldValues>& values);
+
+}  // namespace net

@@ -15,6 +15,8 @@
 #include "platform/cp932.h"
 #include "platform/text.h"
 
+namespace net {
+
 namespace {
 
 constexpr std::string_view kCommandValueStops = "%+&=@,<>\r\n\t";
@@ -416,3 +418,5 @@ int DecodeFormPost(const char* body) {
     if (body == nullptr) return 0;
     return FormDecoder(body).Run();
 }
+
+}  // namespace net

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+
 inline constexpr int kMaxDataFields = 5;
 inline constexpr int kMaxValueDigits = 6;
 inline constexpr size_t kFormCommandChars = 64;  // the command and its "#", without the NUL
@@ -44,3 +46,5 @@ std::string BuildCommandHead(std::string_view name);
 
 // Keeps at most `width` bytes without splitting a double-byte character.
 std::string CutField(std::string text, size_t width);
+
+}  // namespace net

@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+namespace net {
+
 using platform::IsDigit;
 
 int ScanItemNumber(std::string_view name, size_t& at, int digits) {
@@ -58,3 +60,5 @@ ItemReadCommand SplitItemReadCommand(std::string_view name) {
     }
     return command;
 }
+
+}  // namespace net

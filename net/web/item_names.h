@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+
 // Up to `digits` decimal digits of `name` from `at` on, as "%0Nd" reads them (0 when there are
 // none); `at` moves past them.
 int ScanItemNumber(std::string_view name, size_t& at, int digits);
@@ -48,3 +50,5 @@ struct ItemReadCommand {
     int ValueDigit = 0;              // the digit after that "n", 0 when none
 };
 ItemReadCommand SplitItemReadCommand(std::string_view name);
+
+}  // namespace net

@@ -15,6 +15,8 @@
 #include "platform/cp932.h"
 #include "platform/text.h"
 
+namespace net {
+
 namespace {
 
 constexpr std::string_view kScriptHead = "<!--\r\n";
@@ -427,3 +429,5 @@ int BuildPageScriptData(const char* pageId, char* output, int size, const char* 
     c.Chain.clear();
     return finish(result);
 }
+
+}  // namespace net

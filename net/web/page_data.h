@@ -18,6 +18,8 @@
 
 #include "net/web/page_tables.h"
 
+namespace net {
+
 inline constexpr int kValueBlockValues = 6;
 inline constexpr int kPageDataSize = 65536;  // the buffer the worker hands in
 
@@ -65,3 +67,5 @@ int BuildRowArrays(const PageItem& item, int rowIndex, char*& output, int32_t& s
 
 // `text` escaped for a JavaScript string literal.
 std::string EscapeScriptValue(std::string_view text);
+
+}  // namespace net

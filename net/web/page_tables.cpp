@@ -12,6 +12,8 @@
 #include "catalogue/command_catalogue.h"
 #include "engine/descriptors.h"
 
+namespace net {
+
 namespace {
 
 // One page as the page set lists it: its id and its item templates, each optionally followed by
@@ -444,3 +446,5 @@ std::string FormatItemName(const PageItem& item, const int* values, int count) {
 #pragma GCC diagnostic pop
     return name;
 }
+
+}  // namespace net

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace net {
+
 inline constexpr int kPageCategories = 27;
 inline constexpr int kPageLists = 189;
 inline constexpr int kMaxPlaceholders = 4;
@@ -72,3 +74,5 @@ void ExpandPageItem(const PageItem& item, int row, size_t firstPair, const PageI
 
 // The concrete name of `values` printed into the template (at most 63 characters).
 std::string FormatItemName(const PageItem& item, const int* values, int count);
+
+}  // namespace net

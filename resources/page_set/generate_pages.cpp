@@ -57,8 +57,8 @@ int ListsOfCategory(int category) {
     char id[16];
     for (int page = 1;; ++page) {
         std::snprintf(id, sizeof id, "%02d_%02d", category, page);
-        int index = FindPageList(id);
-        if (index < 0 || PageListId(index) != id) return count;
+        int index = net::FindPageList(id);
+        if (index < 0 || net::PageListId(index) != id) return count;
         ++count;
     }
 }
@@ -75,8 +75,8 @@ std::string PageName(const char* word, int page, const char* tail = "") {
     return name;
 }
 
-const PageItem* FirstItem(const std::string& id) {
-    return g_PageItemLists[FindPageList(id)][0];
+const net::PageItem* FirstItem(const std::string& id) {
+    return net::g_PageItemLists[net::FindPageList(id)][0];
 }
 
 // The page set: every name of the page-name table with the page lists it shows. A group's page
@@ -126,7 +126,7 @@ std::vector<Page> BuildPageSet() {
     // Default rows of the row lists and of the multi-row lists.
     for (Page& page : pages) {
         for (View& view : page.Views) {
-            const PageItem* first = FirstItem(view.Id);
+            const net::PageItem* first = FirstItem(view.Id);
             if (first->Mode >= 2 && view.FirstRow == 0) {
                 view.FirstRow = 1;
                 view.LastRow = first->Mode;
@@ -183,10 +183,10 @@ std::string JsString(const std::string& text) {
 // row as "{w}" (w the zero-padded width); a multi-row list gives its template's pieces instead,
 // which the shared script expands with the row's ranges from the data script.
 std::string ViewScript(const View& view) {
-    const PageItem* const* items = g_PageItemLists[FindPageList(view.Id)];
+    const net::PageItem* const* items = net::g_PageItemLists[net::FindPageList(view.Id)];
     std::ostringstream js;
     js << "{id:" << JsString(view.Id) << ",first:" << view.FirstRow << ",last:" << view.LastRow;
-    const PageItem& first = *items[0];
+    const net::PageItem& first = *items[0];
     if (first.Mode >= 2) {
         std::string tail;
         js << ",fmt:[";
@@ -196,15 +196,15 @@ std::string ViewScript(const View& view) {
         return js.str();
     }
     js << ",names:[";
-    for (const PageItem* const* it = items; *it != nullptr; ++it) {
-        const PageItem& item = **it;
+    for (const net::PageItem* const* it = items; *it != nullptr; ++it) {
+        const net::PageItem& item = **it;
         // Extension and free texts ('t', 'v') have no value in this system: no field either.
         if (item.Template[0] == 't' || item.Template[0] == 'v') continue;
         std::string tail;
         const std::vector<Conversion> conversions = Conversions(item.Template, &tail);
         const int fixed = item.Mode <= 0 ? -item.Mode : -1;
-        ExpandPageItem(item, kRowSentinel, 0, [&](const PageItem& i, const int* values, int count) {
-            std::string name = FormatItemName(i, values, count);
+        net::ExpandPageItem(item, kRowSentinel, 0, [&](const net::PageItem& i, const int* values, int count) {
+            std::string name = net::FormatItemName(i, values, count);
             // An extension item has one value ("m1..."), or three ("m2..."): a name asking for a
             // further value gets none in the script, so it gets no place on the page either.
             if (name.size() > 4 && name[0] == 'm' && (name[3] == '1' || name[3] == '2') &&

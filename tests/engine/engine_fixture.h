@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/descriptor_rows.h"
+#include "engine/display_line.h"
 #include "engine/key_entry.h"
 #include "engine/terminal.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/conversions.h"
 #include "engine/descriptors.h"
+#include "engine/display_line.h"
 #include "engine/image.h"
-#include "engine/key_entry.h"
 #include "engine/terminal_numbers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/descriptors.h"
-#include "engine/key_entry.h"
+#include "engine/display_line.h"
 #include "engine/terminal_ordinals.h"
 
 namespace {

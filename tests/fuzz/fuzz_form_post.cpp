@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_PhoneBookDuplicateCheck = size > 0 && (data[0] & 1);
     const std::string refused = RefusedCommandValues(body);
     if (!refused.empty()) {
-        DecodeFormPost(refused.c_str());
+        net::DecodeFormPost(refused.c_str());
         if (!g_Factory.ImageUnchanged()) std::abort();
     }
-    DecodeFormPost(body.c_str());
+    net::DecodeFormPost(body.c_str());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/descriptor_rows.h"
+#include "engine/display_line.h"
 #include "engine/key_entry.h"
 #include "tests/fuzz/fuzz_state.h"
 

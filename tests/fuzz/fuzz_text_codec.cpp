@@ -8,7 +8,7 @@
 
 #include "engine/startup.h"
 #include "files/install_layers.h"
-#include "net/web/text_codec.h"
+#include "net/link/text_codec.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     InstallDataLayers();
@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string url = CTextCodec::UrlDecode(text);
+    const std::string url = net::CTextCodec::UrlDecode(text);
     if (url.size() > size) std::abort();
-    const std::string base64 = CTextCodec::DecodeBase64(text);
+    const std::string base64 = net::CTextCodec::DecodeBase64(text);
     if (base64.size() > (size + 3) / 4 * 3) std::abort();
-    if (CTextCodec::DecodeBase64(CTextCodec::EncodeBase64(text)) != text) std::abort();
-    if (CTextCodec::UrlDecode(CTextCodec::UrlEncode(text)) != text) std::abort();
-    (void)CTextCodec::ShiftJisToJis(text);
+    if (net::CTextCodec::DecodeBase64(net::CTextCodec::EncodeBase64(text)) != text) std::abort();
+    if (net::CTextCodec::UrlDecode(net::CTextCodec::UrlEncode(text)) != text) std::abort();
+    (void)net::CTextCodec::ShiftJisToJis(text);
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/key_entry.h"
+#include "engine/display_line.h"
 #include "handlers/handler_common.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "net/http/tcp_socket.h"
 #include "net/link/link_cipher.h"
-#include "net/web/text_codec.h"
+#include "net/link/text_codec.h"
 
 namespace testunit {
 
@@ -299,7 +299,7 @@ void TestMainUnit::Run() {
             return false;
         }
         b.Write("GET /" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
-                CTextCodec::EncodeBase64(password) + "\r\n\r\n");
+                net::CTextCodec::EncodeBase64(password) + "\r\n\r\n");
         return readReply(reply);
     };
 
@@ -379,7 +379,7 @@ void TestMainUnit::Run() {
             b.Write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
         if (b.Line() != line) return problem("second request line for " + name);
         readHeaders();
-        if (headers["Authorization"] != CTextCodec::EncodeBase64(config.Password))
+        if (headers["Authorization"] != net::CTextCodec::EncodeBase64(config.Password))
             problem("credentials of the second request");
         if (config.FaultMode == Fault::Unauthorized) {
             b.Write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");

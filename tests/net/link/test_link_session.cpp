@@ -6,7 +6,7 @@
 #include <set>
 
 #include "net/link/link_session.h"
-#include "net/web/text_codec.h"
+#include "net/link/text_codec.h"
 #include "platform/atomic_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_main_unit.h"

@@ -9,6 +9,7 @@
 #include "engine/startup.h"
 #include "net/web/form_filler.h"
 
+namespace net {
 namespace {
 
 std::string Fill(const std::string& templ) {
@@ -82,3 +83,4 @@ TEST_F(FormFiller, FieldValuesByKind) {
 }
 
 }  // namespace
+}  // namespace net

@@ -15,6 +15,7 @@
 #include "net/web/page_data.h"
 #include "tests/net/web/test_page_values.h"
 
+namespace net {
 namespace {
 
 using page_test::ScriptText;
@@ -213,3 +214,4 @@ TEST_F(FormPost, ABodyEndingInsideANameStopsThere) {
 }
 
 }  // namespace
+}  // namespace net

@@ -22,6 +22,7 @@
 #include "tests/net/web/test_page_values.h"
 #include "tests/support/temp_folder.h"
 
+namespace net {
 namespace {
 
 using page_test::Build;
@@ -320,3 +321,4 @@ TEST_F(PageData, EveryPageParsesAsJavaScript) {
 }
 
 }  // namespace
+}  // namespace net

@@ -5,6 +5,7 @@
 
 #include "net/web/page_tables.h"
 
+namespace net {
 namespace {
 
 std::vector<std::string> Names(const PageItem& item, int row = 0, size_t firstPair = 0) {
@@ -125,3 +126,4 @@ TEST(PageTables, SplitPagesCoverTheirHalves) {
 }
 
 }  // namespace
+}  // namespace net

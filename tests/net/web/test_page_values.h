@@ -8,6 +8,7 @@
 
 #include "net/web/page_data.h"
 
+namespace net {
 namespace page_test {
 
 struct Script {
@@ -58,3 +59,4 @@ inline std::string ScriptText(const char* page, const char* row = nullptr) {
 }
 
 }  // namespace page_test
+}  // namespace net

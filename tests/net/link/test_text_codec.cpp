@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "net/web/text_codec.h"
+#include "net/link/text_codec.h"
 
+namespace net {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -129,3 +130,4 @@ TEST(TextCodec, ShiftJisToJisDropsTheCrOfCrLf) {
 }
 
 }  // namespace
+}  // namespace net

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+
 class CTextCodec {
 public:
     virtual ~CTextCodec() = default;
@@ -26,3 +28,5 @@ public:
     // pair is dropped.
     static std::string ShiftJisToJis(std::string_view text);
 };
+
+}  // namespace net

@@ -1,9 +1,11 @@
-#include "net/web/text_codec.h"
+#include "net/link/text_codec.h"
 
 #include <cstdint>
 
 #include "platform/cp932.h"
 #include "platform/text.h"
+
+namespace net {
 
 namespace {
 
@@ -143,3 +145,5 @@ std::string CTextCodec::ShiftJisToJis(std::string_view text) {
     if (inDoubleByte) out += kToSingleByte;
     return out;
 }
+
+}  // namespace net
