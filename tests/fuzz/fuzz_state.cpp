@@ -76,11 +76,17 @@ FUZZ_STATE_UNTRACED inline bool HoldsCopiedZeros(uintptr_t at, uintptr_t size) {
 // zeros when it is written with zeros (a zero table copied whole into another one, or cleared,
 // while both are as they were copied): it changes nothing.
 constexpr uintptr_t kPieceBlocks = 64;
+constexpr uintptr_t kFewBlocks = 8;
 
 // `source` is where a copy reads (0 for a fill); `zeros` tells whether a fill writes zeros. No
 // library calls: they would be sanitized code, not inlined here.
 FUZZ_STATE_UNTRACED inline void NoteWrite(uintptr_t at, uintptr_t size, uintptr_t source, bool zeros) {
     const BlockSpan blocks = BlocksOf(at, size);
+    // A few blocks (a record, a line) are noted as a store would be.
+    if (blocks.End - blocks.First <= kFewBlocks) {
+        for (uintptr_t block = blocks.First; block < blocks.End; ++block) NoteBlock(block);
+        return;
+    }
     for (uintptr_t first = blocks.First; first < blocks.End; first += kPieceBlocks) {
         const uintptr_t end = blocks.End < first + kPieceBlocks ? blocks.End : first + kPieceBlocks;
         if (AllBlocks(first, end, fuzzstate::kUnkept)) continue;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -177,7 +178,7 @@ public:
             blocks[first] = state;
             size_t end = i + 1;
             if (state == kPart) {
-                ForEachPiece(first, m_Ranges.size(), PutBack);
+                PutPart(first);
             } else {
                 while (end < notes.WrittenCount && written[end] == first + (end - i) &&
                        blocks[written[end]] == (state | kNoted)) {
@@ -307,6 +308,21 @@ private:
             }
         }
         m_CopyAt = m_Copy.data();
+        // The kept bytes of every block that holds some, as a mask.
+        m_PartIndex.assign(m_Blocks.size(), 0);
+        for (uintptr_t b = 0; b < m_Blocks.size(); ++b) {
+            if (m_Blocks[b] != kPart) continue;
+            m_PartIndex[b] = static_cast<uint32_t>(m_PartMasks.size());
+            m_PartMasks.push_back({});
+        }
+        for (const Range& r : m_Ranges) {
+            for (uintptr_t at = r.Start; at < r.Start + r.Size; ++at) {
+                const uintptr_t b = (at - m_Base) >> kBlockShift;
+                if (m_Blocks[b] == kPart)
+                    m_PartMasks[m_PartIndex[b]][(at - m_Base) & (kBlockSize - 1)] = 0xFF;
+                if (m_Blocks[b] != kPart) at = m_Base + ((b + 1) << kBlockShift) - 1;  // past the whole block
+            }
+        }
         m_Written.assign(m_Blocks.size(), 0);
         if (g_WriteNotes.Span != 0) std::abort();  // one snapshot a program
         SetNotes({m_Base, span, m_Blocks.data(), m_Written.data(), 0});
@@ -357,6 +373,22 @@ private:
             for (unsigned w = 0; w < kBlockSize; w += 8) std::memset(live + i + w, 0, 8);
         }
     }
+    // Only the kept bytes of the block: the others are written with what they hold.
+    FUZZ_STATE_UNTRACED void PutPart(uint32_t block) {
+        const uintptr_t offset = uintptr_t{block} << kBlockShift;
+        uint8_t* live = reinterpret_cast<uint8_t*>(m_Base + offset);
+        const uint8_t* copy = m_CopyAt + offset;
+        const uint8_t* mask = m_PartMasks[m_PartIndex[block]].data();
+        for (unsigned w = 0; w < kBlockSize; w += 8) {
+            uint64_t x, y, m;
+            std::memcpy(&x, live + w, 8);
+            std::memcpy(&y, copy + w, 8);
+            std::memcpy(&m, mask + w, 8);
+            if (((x ^ y) & m) == 0) continue;
+            x = (x & ~m) | (y & m);
+            std::memcpy(live + w, &x, 8);
+        }
+    }
     FUZZ_STATE_UNTRACED static void PutBack(uint8_t* live, const uint8_t* copy, size_t n) {
         size_t i = 0;
         for (; i + kBlockSize <= n; i += kBlockSize) {
@@ -387,6 +419,8 @@ private:
     std::vector<uint8_t> m_Copy;  // the kept ranges' bytes where they lie from m_Base
     const uint8_t* m_CopyAt = nullptr;
     std::vector<uint8_t> m_Blocks;
+    std::vector<uint32_t> m_PartIndex;                         // of each kPart block in m_PartMasks
+    std::vector<std::array<uint8_t, kBlockSize>> m_PartMasks;  // 0xFF for each kept byte
     std::vector<uint32_t> m_Written;
     bool m_Restored = false;
     const bool m_Verify = std::getenv("MT_FUZZ_VERIFY_RESTORE") != nullptr;
