@@ -8,10 +8,11 @@
 // (-fsanitize-coverage=trace-stores), and so does each memory copy, move and fill (the link
 // wraps the sanitizer's __asan_memcpy, __asan_memmove and __asan_memset). The hooks
 // (fuzz_state.cpp) mark the 64-byte blocks of the copied tables that a write reaches; the restore
-// compares and copies back only those blocks. No page protection changes, no fault and no system
-// call per input. A write that no hook sees (the kernel's, or an uninstrumented library's, straight
-// into a table) would go unnoticed: nothing in the fuzzed code makes one, and
-// MT_FUZZ_VERIFY_RESTORE=1 would find it.
+// compares and copies back only those blocks, a table's first and last block through a mask of
+// its copied bytes. No page protection changes, no fault and no system call per input. A write
+// that no hook sees (the kernel's, an uninstrumented library's, or a store of a width the compiler
+// does not trace, straight into a table) would go unnoticed: nothing in the fuzzed code makes one,
+// and MT_FUZZ_VERIFY_RESTORE=1 would find it.
 //
 // The two line buffers are work buffers that every user blanks first; they are blanked again (only
 // the lines written) rather than copied.
@@ -291,10 +292,11 @@ private:
                          static_cast<size_t>(span));
             std::abort();
         }
-        m_Copy.assign(span, 0);
+        // Left uninitialised: only the kept ranges' pages of it are ever touched.
+        m_Copy.reset(new uint8_t[span]);
         m_Blocks.assign(span >> kBlockShift, kUnkept);
         for (const Range& r : m_Ranges) {
-            std::memcpy(m_Copy.data() + (r.Start - m_Base), reinterpret_cast<const void*>(r.Start), r.Size);
+            std::memcpy(m_Copy.get() + (r.Start - m_Base), reinterpret_cast<const void*>(r.Start), r.Size);
             const uintptr_t first = (r.Start - m_Base) >> kBlockShift;
             const uintptr_t last = (r.Start + r.Size - 1 - m_Base) >> kBlockShift;
             for (uintptr_t b = first; b <= last; ++b) {
@@ -303,11 +305,11 @@ private:
                 if (!whole) {
                     m_Blocks[b] = kPart;
                 } else {
-                    m_Blocks[b] = IsZero(m_Copy.data() + (from - m_Base), kBlockSize) ? kZero : kWhole;
+                    m_Blocks[b] = IsZero(m_Copy.get() + (from - m_Base), kBlockSize) ? kZero : kWhole;
                 }
             }
         }
-        m_CopyAt = m_Copy.data();
+        m_CopyAt = m_Copy.get();
         // The kept bytes of every block that holds some, as a mask.
         m_PartIndex.assign(m_Blocks.size(), 0);
         for (uintptr_t b = 0; b < m_Blocks.size(); ++b) {
@@ -416,7 +418,7 @@ private:
     size_t m_ImageRanges = 0;
     std::vector<Value> m_Values;
     uintptr_t m_Base = 0;
-    std::vector<uint8_t> m_Copy;  // the kept ranges' bytes where they lie from m_Base
+    std::unique_ptr<uint8_t[]> m_Copy;  // the kept ranges' bytes where they lie from m_Base
     const uint8_t* m_CopyAt = nullptr;
     std::vector<uint8_t> m_Blocks;
     std::vector<uint32_t> m_PartIndex;                         // of each kPart block in m_PartMasks
