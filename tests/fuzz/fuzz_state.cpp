@@ -80,10 +80,18 @@ constexpr uintptr_t kFewBlocks = 8;
 
 // `source` is where a copy reads (0 for a fill); `zeros` tells whether a fill writes zeros. No
 // library calls: they would be sanitized code, not inlined here.
-FUZZ_STATE_UNTRACED inline void NoteWrite(uintptr_t at, uintptr_t size, uintptr_t source, bool zeros) {
+FUZZ_STATE_UNTRACED __attribute__((always_inline)) inline void NoteWrite(uintptr_t at, uintptr_t size,
+                                                                         uintptr_t source, bool zeros) {
     const BlockSpan blocks = BlocksOf(at, size);
-    // A few blocks (a record, a line) are noted as a store would be.
+    if (blocks.First == blocks.End) return;
+    // A few blocks (a record, a line) are noted as a store would be, once their states, read as
+    // one word (the states end in a word of padding), show any kept.
     if (blocks.End - blocks.First <= kFewBlocks) {
+        uint64_t states;
+        std::memcpy(&states, g_WriteNotes.Blocks + blocks.First, 8);
+        const unsigned bits = static_cast<unsigned>(blocks.End - blocks.First) * 8;
+        if (bits < 64) states &= (uint64_t{1} << bits) - 1;
+        if (states == 0) return;
         for (uintptr_t block = blocks.First; block < blocks.End; ++block) NoteBlock(block);
         return;
     }

@@ -294,7 +294,7 @@ private:
         }
         // Left uninitialised: only the kept ranges' pages of it are ever touched.
         m_Copy.reset(new uint8_t[span]);
-        m_Blocks.assign(span >> kBlockShift, kUnkept);
+        m_Blocks.assign((span >> kBlockShift) + 8, kUnkept);  // and a word of padding
         for (const Range& r : m_Ranges) {
             std::memcpy(m_Copy.get() + (r.Start - m_Base), reinterpret_cast<const void*>(r.Start), r.Size);
             const uintptr_t first = (r.Start - m_Base) >> kBlockShift;
