@@ -25,20 +25,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # The start as the README gives it: as root in a desktop user's checkout, then as that user.
 bash tests/app/start_as_desktop_user.sh
 
-# Fuzz targets: clang with libFuzzer, a bounded run each from its checked-in corpus with its
-# dictionary. The corpus is copied into a scratch folder first, so runs never write into the
-# source tree; findings go there too.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DMT_FUZZERS=ON -DMT_TESTS=OFF -DMT_APP=OFF
-cmake --build build-fuzz -j "$jobs"
-for target in build-fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
-    name=$(basename "$target")
-    scratch="build-fuzz/scratch/$name"
-    rm -rf "$scratch"
-    mkdir -p "$scratch/corpus" "$scratch/findings"
-    cp tests/fuzz/corpus/"$name"/* "$scratch/corpus/"
+# Fuzz targets: clang with libFuzzer, a bounded run each from a scratch copy of its checked-in
+# corpus with its dictionary (scripts/fuzz.sh): first a few seconds with every restore of the
+# snapshot checked against its whole copy, then the fuzz run.
+source scripts/fuzz.sh
+fuzz_build
+for name in $(fuzz_targets); do
+    fuzz_scratch "$name"
+    echo "fuzzing $name for 5 s, every restore checked"
+    MT_FUZZ_VERIFY_RESTORE=1 fuzz_run "$name" 5 | tail -n 12
     echo "fuzzing $name for ${FUZZ_SECONDS:-60} s"
-    "$target" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 -rss_limit_mb=6144 -print_final_stats=1 \
-        -dict="tests/fuzz/$name.dict" -artifact_prefix="$scratch/findings/" "$scratch/corpus" 2>&1 | tail -n 12
+    fuzz_run "$name" "${FUZZ_SECONDS:-60}" | tail -n 12
 done
