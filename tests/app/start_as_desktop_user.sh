@@ -73,7 +73,7 @@ fail() {
     exit 1
 }
 as_user() { runuser -u "$user" -- "$@"; }
-on_display() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+on_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 # The user's checkout: a clone of this one with its uncommitted changes.
 checkout=$work/checkout
@@ -84,7 +84,7 @@ as_user git -C "$checkout" status --porcelain --ignored >"$work/before"
 driver=$checkout/tests/app/$(basename "$script")
 
 echo "set-up and first start as root in $checkout"
-(cd "$checkout" && on_display bash "$driver" --drive start "$checkout" "$work/root.log") ||
+(cd "$checkout" && "${on_display[@]}" bash "$driver" --drive start "$checkout" "$work/root.log") ||
     fail "the start as root did not come up and end: $(tail -n 20 "$work/root.log" 2>/dev/null)"
 program=$checkout/build-release/maintenance_tool
 [ -x "$program" ] || fail "no program was built"
@@ -96,8 +96,7 @@ echo "start as $user from a folder of theirs"
 base=$work/base
 as_user mkdir "$base"
 (cd "$base" && as_user env HOME="$home" USER="$user" LOGNAME="$user" \
-    bash -c 'xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --drive download "$1" "$2"' \
-    "$driver" "$checkout" "$work/user.log") || fail "the user's start failed: $(tail -n 20 "$work/user.log" 2>/dev/null)"
+    "${on_display[@]}" bash "$driver" --drive download "$checkout" "$work/user.log") || fail "the user's start failed: $(tail -n 20 "$work/user.log" 2>/dev/null)"
 grep -q "no work to do" "$work/user.log" && [ "$(stat -c %Y "$program")" = "$built" ] ||
     fail "the user's start built again: $(cat "$work/user.log")"
 for file in sys-tan.txt naisen.txt dset-000.txt; do
