@@ -1,11 +1,13 @@
 // The whole speed-dial book: all 10,000 entries stored through the current-area store (number
-// index included), and the whole book rendered into the line buffer.
+// index included), the whole book rendered into the line buffer, and the extension phone book's
+// list rendered one time after another.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "catalogue/line_buffer.h"
 #include "catalogue/phone_book_lists.h"
 #include "catalogue/speed_dial_store.h"
 #include "engine/speed_dial_area.h"
@@ -72,5 +74,16 @@ void BM_RenderSpeedDialList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSpeedDialEntries);
 }
 BENCHMARK(BM_RenderSpeedDialList)->Unit(benchmark::kMillisecond);
+
+// Each port's number keyed for its line; the list blanks its 10,000 lines before it.
+void BM_RenderExtensionList(benchmark::State& state) {
+    ResetBook();
+    BlankLineBuffer();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RenderExtensionList(0, 0));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RenderExtensionList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -43,6 +43,16 @@ void BlankLinesFrom(LineRecord* buffer, uint32_t first) {
     e->Written = first;
 }
 
+void BlankLeadingLines(LineRecord* buffer, uint32_t count) {
+    Extent* e = ExtentOf(buffer);
+    if (e == nullptr) return;
+    if (count >= e->Written) {
+        BlankLinesFrom(buffer, 0);
+        return;
+    }
+    std::memset(e->Lines, ' ', static_cast<size_t>(count) * kLineRecordChars);
+}
+
 uint32_t WrittenLines(const LineRecord* buffer) {
     const Extent* e = ExtentOf(buffer);
     return e != nullptr ? e->Written : 0;

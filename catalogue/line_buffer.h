@@ -42,9 +42,11 @@ extern LineRecord g_ICommandLineBuffer[kICommandLineBufferLines];
 // Each buffer keeps the number of leading lines that may hold anything but blanks; every line
 // from there on is blank. Blanking a buffer touches only those lines, so whoever writes lines
 // directly must report how far it wrote: MarkLinesWritten(buffer, end) with end one past the last
-// line written. BlankLinesFrom(buffer, first) makes every line from `first` on blank.
+// line written. BlankLinesFrom(buffer, first) makes every line from `first` on blank;
+// BlankLeadingLines(buffer, count) makes lines 0 to count - 1 blank and leaves the rest as they are.
 void MarkLinesWritten(LineRecord* buffer, uint32_t end);
 void BlankLinesFrom(LineRecord* buffer, uint32_t first);
+void BlankLeadingLines(LineRecord* buffer, uint32_t count);
 inline void BlankLineBuffer() {
     BlankLinesFrom(g_LineBuffer, 0);
 }

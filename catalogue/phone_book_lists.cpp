@@ -28,11 +28,6 @@ void PutDigits(LineRecord& line, unsigned column, unsigned value, unsigned digit
         line.Text[column + i] = static_cast<char>('0' + value % 10);
 }
 
-void BlankLines(unsigned count) {
-    for (unsigned n = 0; n < count; ++n) g_LineBuffer[n].Blank();
-    MarkLinesWritten(g_LineBuffer, count);
-}
-
 // The port after `port` in list order: 149-156, 159-300 and 379-600 are skipped.
 uint16_t NextListPort(uint16_t port) {
     ++port;
@@ -45,7 +40,7 @@ uint16_t NextListPort(uint16_t port) {
 }  // namespace
 
 int RenderSpeedDialList(uint16_t first) {
-    BlankLines(kSpeedDialListLines);
+    BlankLeadingLines(g_LineBuffer, kSpeedDialListLines);
     // Entries past the table of the current layout are not speed-dial entries: their lines stay
     // blank, so the list ends with the table.
     const unsigned end = SpeedDialTableEntries();
@@ -61,11 +56,12 @@ int RenderSpeedDialList(uint16_t first) {
         const size_t group = PutField(line, kSpeedDialLineGroupColumn, r.Group, kSpeedDialLineGroupChars);
         line.Text[SpeedDialLineTrunkGroupColumn(group)] = r.TrunkGroup;
     }
+    if (first < end) MarkLinesWritten(g_LineBuffer, end);
     return 1;
 }
 
 int RenderExtensionList(uint16_t first, int /*unused*/) {
-    BlankLines(kExtensionListLines);
+    BlankLeadingLines(g_LineBuffer, kExtensionListLines);
     unsigned n = 0;
     uint16_t start = first;
     if (start > 0 && NextListPort(static_cast<uint16_t>(start - 1)) > start)
@@ -80,6 +76,7 @@ int RenderExtensionList(uint16_t first, int /*unused*/) {
         PutField(line, kExtensionLineNameColumn, r.Name, kExtensionLineNameChars);
         PutField(line, kExtensionLineReadingColumn, r.Reading, kExtensionLineReadingChars);
     }
+    MarkLinesWritten(g_LineBuffer, n);
     return 1;
 }
 

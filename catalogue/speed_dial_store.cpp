@@ -572,13 +572,27 @@ uint8_t ReadExtensionBookEntry(uint16_t block, uint16_t port, SpeedDialText& out
 // ---------------------------------------------------------------------------------------------
 // Working copies
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// Copies `from` over `to` a piece at a time and leaves the pieces that already match unwritten:
+// a sync mostly finds the copies as the last one left them.
+void CopyChanged(uint8_t* to, const uint8_t* from, size_t size) {
+    constexpr size_t kPiece = 4096;
+    for (size_t at = 0; at < size; at += kPiece) {
+        const size_t n = std::min(kPiece, size - at);
+        if (std::memcmp(to + at, from + at, n) != 0) std::memcpy(to + at, from + at, n);
+    }
+}
+
+}  // namespace
+
 void SyncSpeedDialCopies(int direction) {
     if (direction != 0) {
         // The commit carries the speed-dial table only: the extension phone book is edited in the
         // current area directly.
-        std::memcpy(g_SpeedDialArea, g_SpeedDialCopyA, SpeedDialTableEntries() * kSpeedDialRecordSize);
+        CopyChanged(g_SpeedDialArea, g_SpeedDialCopyA, SpeedDialTableEntries() * kSpeedDialRecordSize);
         return;
     }
-    std::memcpy(g_SpeedDialCopyA, g_SpeedDialArea, sizeof g_SpeedDialArea);
-    std::memcpy(g_SpeedDialCopyB, g_SpeedDialArea, sizeof g_SpeedDialArea);
+    CopyChanged(g_SpeedDialCopyA, g_SpeedDialArea, sizeof g_SpeedDialArea);
+    CopyChanged(g_SpeedDialCopyB, g_SpeedDialArea, sizeof g_SpeedDialArea);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -246,15 +247,22 @@ void ReplaySettingsDocument(const CXmlReader& reader, std::string& sink, int fir
         const XmlNodeList list = reader.GetElementsByTagName(tag);
         if (!list.Empty()) ImportPageValues(code, list.Text(0), sink);
     };
-    // The walk below keys only the codes whose element the document holds.
-    std::vector<bool> present(kLastSettingsCode + 1, false);
+    // The walk below keys the codes in their order, but only those whose element the document
+    // holds and 081, 082 and 084, which key other elements too: every other code does nothing.
+    std::bitset<kLastSettingsCode + 1> present;
+    std::vector<int> codes = {81, 82, 84};
     reader.ForEachElementName([&](std::string_view name) {
         const int code = SettingsCodeOfTag(name);
-        if (code >= 0) present[static_cast<size_t>(code)] = true;
+        if (code < 0 || present[static_cast<size_t>(code)]) return;
+        present[static_cast<size_t>(code)] = true;
+        codes.push_back(code);
     });
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     const bool hasExtensionBlock = !reader.GetElementsByTagName("h082_1").Empty();
     std::optional<std::string> remembered082;
-    for (int code = std::max(firstCode, 0); code <= std::min(lastCode, kLastSettingsCode); ++code) {
+    for (const int code : codes) {
+        if (code < firstCode || code > lastCode) continue;
         // Codes 430 and 710 go before code 084 when the document holds it.
         if ((code == 430 || code == 710) && firstCode <= 84) continue;
         if (code == 81) {

@@ -118,6 +118,32 @@ TEST_P(PhoneBookListTest, ExtensionLinesInPortOrder) {
     EXPECT_TRUE(g_LineBuffer[0].EndsList());
 }
 
+// A list blanks its own lines only and reports the lines it wrote, so that the next blanking of
+// the buffer leaves no line of it behind.
+TEST_P(PhoneBookListTest, ListsBlankTheirLinesAndReportWhatTheyWrote) {
+    const std::string blank(kLineRecordChars, ' ');
+    const unsigned end = Small() ? 990 : 10000;
+    BlankLineBuffer();
+    ASSERT_EQ(Store(end - 1, Text("9", "", "LAST", "1")), 1);
+    EXPECT_EQ(RenderExtensionList(101, 0), 1);
+    EXPECT_EQ(WrittenLines(g_LineBuffer), 144u);
+    BlankLineBuffer();
+    EXPECT_EQ(Line(143), blank);
+    EXPECT_EQ(RenderSpeedDialList(0), 1);
+    EXPECT_EQ(WrittenLines(g_LineBuffer), end);
+    BlankLineBuffer();
+    EXPECT_EQ(Line(end - 1), blank);
+
+    // Over lines left by someone else: the list's lines are blank past its end, the rest stay.
+    std::memset(g_LineBuffer, 'x', 10002 * sizeof(LineRecord));
+    MarkLinesWritten(g_LineBuffer, 10002);
+    EXPECT_EQ(RenderExtensionList(101, 0), 1);
+    EXPECT_EQ(Line(144), blank);
+    EXPECT_EQ(Line(9999), blank);
+    EXPECT_EQ(g_LineBuffer[10000].Text[0], 'x');
+    EXPECT_EQ(WrittenLines(g_LineBuffer), 10002u);
+}
+
 TEST_P(PhoneBookListTest, ListSizes) {
     const struct {
         int port;

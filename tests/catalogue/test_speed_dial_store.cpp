@@ -327,6 +327,14 @@ TEST_P(SpeedDialStoreTest, SnapshotCopiesEverythingCommitCarriesTheTableOnly) {
     SyncSpeedDialCopies(0);
     EXPECT_EQ(std::memcmp(g_SpeedDialCopyA, g_SpeedDialArea, sizeof g_SpeedDialArea), 0);
     EXPECT_EQ(std::memcmp(g_SpeedDialCopyB, g_SpeedDialArea, sizeof g_SpeedDialArea), 0);
+    // A copy that differs in a single byte anywhere is found out, the very last byte included.
+    for (const size_t at : {size_t{0}, size_t{4095}, size_t{4096}, sizeof g_SpeedDialArea - 1}) {
+        g_SpeedDialCopyA[at] ^= 0x5A;
+        g_SpeedDialCopyB[sizeof g_SpeedDialArea - 1 - at] ^= 0xA5;
+        SyncSpeedDialCopies(0);
+        EXPECT_EQ(std::memcmp(g_SpeedDialCopyA, g_SpeedDialArea, sizeof g_SpeedDialArea), 0) << at;
+        EXPECT_EQ(std::memcmp(g_SpeedDialCopyB, g_SpeedDialArea, sizeof g_SpeedDialArea), 0) << at;
+    }
 
     const unsigned table = Small() ? 990 : 10000;
     std::memset(g_SpeedDialCopyA, 0x44, sizeof g_SpeedDialCopyA);
@@ -339,6 +347,9 @@ TEST_P(SpeedDialStoreTest, SnapshotCopiesEverythingCommitCarriesTheTableOnly) {
     EXPECT_EQ(Bytes(g_SpeedDialArea, table * kSpeedDialRecordSize),
               std::string(table * kSpeedDialRecordSize, '\x44'));
     EXPECT_EQ(Bytes(g_SpeedDialArea + table * kSpeedDialRecordSize, rest.size()), rest);
+    g_SpeedDialCopyA[table * kSpeedDialRecordSize - 1] = 0x45;
+    SyncSpeedDialCopies(1);
+    EXPECT_EQ(g_SpeedDialArea[table * kSpeedDialRecordSize - 1], 0x45);
 }
 
 TEST_P(SpeedDialStoreTest, ExtensionPhoneBook) {

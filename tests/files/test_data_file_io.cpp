@@ -377,18 +377,23 @@ TEST_F(DataFileIoTest, SettingsReplayOrderAroundTheExtensionBlock) {
     struct Case {
         const char* body;
         const char* order;
+        int first = 0;
+        int last = 9999;
     } cases[] = {
         {"<h082_1>1@1</h082_1><h081>1</h081><h082>2@2</h082>", "*0821#1#|*0811#|*0822#2#"},
         {"<h082>1@1</h082><h081>1</h081><h082>2@2</h082>", "*0821#1#|*0811#|*0822#2#"},
         {"<h082>1@1</h082><h081>1</h081>", "*0821#1#|*0811#|*0821#1#"},
         {"<h084>1@1</h084><h430>4</h430><h710>7</h710>", "*4304#|*7107#|*08411#"},
+        // In the order of the codes, whatever the document's order; a range keys its codes only.
+        {"<h9535>1</h9535><h120>1</h120><h090>1</h090><h120>2</h120>", "*0901#|*1201#|*95351#"},
+        {"<h430>4</h430><h090>1</h090><h120>1</h120><h084>1@1</h084>", "*1201#|*4304#", 100, 500},
     };
     for (const Case& c : cases) {
         CXmlReader reader;
         ASSERT_EQ(reader.LoadBytes(std::string("<root>") + c.body + "</root>"), 1);
         std::string sink;
         ResetImportCollections();
-        ReplaySettingsDocument(reader, sink);
+        ReplaySettingsDocument(reader, sink, c.first, c.last);
         for (char& ch : sink) {
             if (ch == '\n') ch = '|';
         }
