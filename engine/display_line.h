@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/terminal.h"
 
@@ -27,7 +28,11 @@ inline void BlankLineColumn(TerminalWork* r, uint8_t column) {
 
 // Columns from `column` blank up to 26, NUL from 27 on: the line as "*" leaves it.
 inline void BlankLineFrom(TerminalWork* r, uint8_t column) {
-    for (unsigned c = column; c < kLineStorage; ++c) r->DisplayLine[c] = c < kEntryColumns ? ' ' : '\0';
+    if (column < kEntryColumns) std::memset(r->DisplayLine + column, ' ', kEntryColumns - column);
+    if (column < kLineStorage) {
+        const unsigned from = column < kEntryColumns ? kEntryColumns : column;
+        std::memset(r->DisplayLine + from, 0, kLineStorage - from);
+    }
 }
 
 // Drops the character before LineLength; false on an empty line.

@@ -151,6 +151,16 @@ TEST_F(CodecTest, ColumnTests) {
     EXPECT_EQ(DialDigitValue('#'), 0);
 }
 
+TEST_F(CodecTest, BlankingTheLineFromAColumn) {
+    for (const unsigned column : {0u, 5u, 26u, 27u, 40u, 51u, 52u, 200u}) {
+        std::memset(m_R.DisplayLine, 'x', kLineStorage);
+        BlankLineFrom(&m_R, static_cast<uint8_t>(column));
+        std::string expected(kLineStorage, 'x');
+        for (unsigned c = column; c < kLineStorage; ++c) expected[c] = c < kEntryColumns ? ' ' : '\0';
+        EXPECT_EQ(std::string(m_R.DisplayLine, kLineStorage), expected) << column;
+    }
+}
+
 TEST(PackedFields, SettersClearThenWrite) {
     const struct {
         void (*set)(uint8_t, uint8_t*);
